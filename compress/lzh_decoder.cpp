@@ -24,8 +24,26 @@ struct LzhDecoderState {
 };
 
 int DecodeSymbol(LzhModel& model, internal::LzhBitReader& bits) {
-  unsigned node = model.child[kLzhRoot];
-  while (node < kLzhNodes) node = model.child[node + bits.ReadBit()];
+  unsigned node;
+  bits.Prefetch(kLzhLongestCode);
+  if (bits.Count() >= kLzhLongestCode) {
+    // Every code is held: the first bits through the peek table, the rest
+    // one at a time on a copy, skipped after.
+    std::uint64_t code = bits.Bits();
+    const LzhModel::PeekEntry entry = model.peek[code >> (64 - LzhModel::kPeekBits)];
+    int length = entry.length;
+    code <<= length;
+    node = model.child[entry.node];
+    while (node < kLzhNodes) {
+      node = model.child[node + static_cast<unsigned>(code >> 63)];
+      code <<= 1;
+      ++length;
+    }
+    bits.Skip(length);
+  } else {
+    node = model.child[kLzhRoot];
+    while (node < kLzhNodes) node = model.child[node + bits.ReadBit()];
+  }
   const int symbol = static_cast<int>(node) - kLzhNodes;
   model.Update(symbol);
   return symbol;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vk::compress {
 namespace {
 
@@ -43,8 +47,9 @@ void LzhModel::Reset() {
     child[node] = static_cast<std::uint16_t>(first);
     parent[first] = parent[first + 1] = static_cast<std::uint16_t>(node);
   }
-  frequency[kLzhNodes] = 0xFFFF;
+  std::fill(frequency.begin() + kLzhNodes, frequency.end(), 0xFFFF);
   parent[kLzhRoot] = 0;
+  FillPeek();
 }
 
 void LzhModel::Rebuild() {
@@ -76,34 +81,72 @@ void LzhModel::Rebuild() {
     parent[first] = static_cast<std::uint16_t>(node);
     if (first < kLzhNodes) parent[first + 1] = static_cast<std::uint16_t>(node);
   }
+  FillPeek();
 }
 
-void LzhModel::UpdateFrom(int node) {
-  do {
-    const std::uint16_t count = ++frequency[node];
-    if (count > frequency[node + 1]) {
-      // Swap with the highest node whose count is still below the new one;
-      // the sentinel at 627 ends the search.
-      int swap = node + 2;
-      while (count > frequency[swap]) ++swap;
-      --swap;
-      frequency[node] = frequency[swap];
-      frequency[swap] = count;
+void LzhModel::FillPeek() {
+  near_root_.fill(false);
+  const int first = child[kLzhRoot];
+  FillPeekBelow(first, 1, 0);
+  FillPeekBelow(first + 1, 1, 1);
+  peek_stale_ = false;
+}
 
-      const int node_child = child[node];
-      parent[node_child] = static_cast<std::uint16_t>(swap);
-      if (node_child < kLzhNodes) parent[node_child + 1] = static_cast<std::uint16_t>(swap);
-
-      const int swap_child = child[swap];
-      child[swap] = static_cast<std::uint16_t>(node_child);
-      parent[swap_child] = static_cast<std::uint16_t>(node);
-      if (swap_child < kLzhNodes) parent[swap_child + 1] = static_cast<std::uint16_t>(node);
-      child[node] = static_cast<std::uint16_t>(swap_child);
-
-      node = swap;
+void LzhModel::FillPeekBelow(int node, int depth, int prefix) {
+  const int first = child[node];
+  if (depth == kPeekBits || first >= kLzhNodes) {
+    const int shift = kPeekBits - depth;
+    for (int tail = 0; tail < (1 << shift); ++tail) {
+      peek[(prefix << shift) | tail] = {static_cast<std::uint16_t>(node),
+                                        static_cast<std::uint16_t>(depth)};
     }
-    node = parent[node];
-  } while (node != 0);
+    // A leaf above the table's depth ends entries: moving it changes them.
+    near_root_[node] = depth < kPeekBits;
+    return;
+  }
+  near_root_[node] = true;
+  FillPeekBelow(first, depth + 1, prefix << 1);
+  FillPeekBelow(first + 1, depth + 1, (prefix << 1) | 1);
+}
+
+int LzhModel::LastBelow(int node, std::uint16_t count) const {
+  int next = node + 1;
+#ifdef __SSE2__
+  // Eight counts a step; unsigned 16-bit count > c exactly when the
+  // saturating difference count - c is not 0.
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(count));
+  for (;; next += kScanWidth) {
+    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&frequency[next]));
+    const int reached = _mm_movemask_epi8(
+        _mm_cmpeq_epi16(_mm_subs_epu16(wanted, counts), _mm_setzero_si128()));
+    if (reached != 0) return next + (__builtin_ctz(static_cast<unsigned>(reached)) >> 1) - 1;
+  }
+#else
+  while (count > frequency[next]) ++next;
+  return next - 1;
+#endif
+}
+
+int LzhModel::SwapUp(int node, std::uint16_t count) {
+  // The sentinel at 627 ends the search.
+  const int swap = LastBelow(node + 1, count);
+  frequency[node] = frequency[swap];
+  frequency[swap] = count;
+
+  const int node_child = child[node];
+  const int swap_child = child[swap];
+  // peek leads to nodes, not symbols: two leaves trading places leave it
+  // as it is.
+  peek_stale_ |= (near_root_[node] | near_root_[swap]) &
+                 ((node_child < kLzhNodes) | (swap_child < kLzhNodes));
+  parent[node_child] = static_cast<std::uint16_t>(swap);
+  if (node_child < kLzhNodes) parent[node_child + 1] = static_cast<std::uint16_t>(swap);
+
+  child[swap] = static_cast<std::uint16_t>(node_child);
+  parent[swap_child] = static_cast<std::uint16_t>(node);
+  if (swap_child < kLzhNodes) parent[swap_child + 1] = static_cast<std::uint16_t>(node);
+  child[node] = static_cast<std::uint16_t>(swap_child);
+  return swap;
 }
 
 }  // namespace vk::compress

@@ -23,12 +23,29 @@ inline constexpr int kLzhSymbols = 256 + kLzhLongestMatch - kLzhMatchThreshold; 
 inline constexpr int kLzhNodes = 2 * kLzhSymbols - 1;                            // 627
 inline constexpr int kLzhRoot = kLzhNodes - 1;                                   // 626
 inline constexpr std::uint16_t kLzhRebuildAt = 0x8000;
+// The sibling property and a root count of at most 8000h keep every code
+// shorter than this: a leaf at depth d needs a root count of at least the
+// Fibonacci number F(d + 2).
+inline constexpr int kLzhLongestCode = 24;
 
 // The symbol of a match of the given length.
 constexpr int LzhLengthSymbol(int length) { return 255 - kLzhMatchThreshold + length; }
 
 class LzhModel {
  public:
+  // The decoder's shortcut through the top of the tree: the first
+  // kPeekBits bits of a code lead to the node peek[bits].node, at depth
+  // peek[bits].length, or to a leaf above that depth. Nodes that high have
+  // the largest counts and seldom move, so the table is rebuilt only when
+  // one of them does.
+  static constexpr int kPeekBits = 6;
+  // Counts compared at once when looking for the node to swap with.
+  static constexpr int kScanWidth = 8;
+  struct PeekEntry {
+    std::uint16_t node;
+    std::uint16_t length;
+  };
+
   // Builds the starting tree: every symbol counted once, leaves in symbol
   // order.
   void Reset();
@@ -36,22 +53,41 @@ class LzhModel {
   // when the root's count has reached 8000h.
   void Update(int symbol) {
     if (frequency[kLzhRoot] == kLzhRebuildAt) Rebuild();
-    UpdateFrom(parent[kLzhNodes + symbol]);
+    int node = parent[kLzhNodes + symbol];
+    do {
+      const std::uint16_t count = ++frequency[node];
+      if (count > frequency[node + 1]) [[unlikely]] node = SwapUp(node, count);
+      node = parent[node];
+    } while (node != 0);
+    if (peek_stale_) [[unlikely]] FillPeek();
   }
   // Halves every leaf's count (rounding up) and rebuilds the tree.
   void Rebuild();
 
-  // Node 627 holds FFFFh, a sentinel that ends the searches of Update.
-  std::array<std::uint16_t, kLzhNodes + 1> frequency;
+  // Node 627 holds FFFFh, a sentinel that ends the searches of Update;
+  // the entries after it let those searches read whole vectors.
+  std::array<std::uint16_t, kLzhNodes + 1 + kScanWidth> frequency;
   // Inner node: its first child (the second is the next number).
   // Leaf: 627 + symbol.
   std::array<std::uint16_t, kLzhNodes> child;
   // 0-626: the parent of each node (0 for the root); 627 + symbol: the
   // node holding the symbol's leaf.
   std::array<std::uint16_t, kLzhNodes + kLzhSymbols> parent;
+  std::array<PeekEntry, 1 << kPeekBits> peek;
 
  private:
-  void UpdateFrom(int node);
+  // Moves node, just counted to count, above every node of its old count:
+  // it trades places with the highest of them. Returns its new number.
+  int SwapUp(int node, std::uint16_t count);
+  // The highest node from node + 1 on whose count is below count.
+  int LastBelow(int node, std::uint16_t count) const;
+  // Rebuilds peek and marks the nodes above its depth.
+  void FillPeek();
+  void FillPeekBelow(int node, int depth, int prefix);
+
+  // The nodes whose moves change peek: those above depth kPeekBits.
+  std::array<bool, kLzhNodes> near_root_;
+  bool peek_stale_ = false;
 };
 
 // The prefix code of the upper 6 bits of a match position: 3 bits for 0,

@@ -42,6 +42,21 @@ void ExpectOrdered(const LzhModel& model) {
   EXPECT_EQ(model.frequency[kLzhNodes], 0xFFFF);
 }
 
+// Every entry of the decoder's peek table is where its bits lead from the
+// root: the node at the table's depth, or a leaf above it.
+void ExpectPeekAgrees(const LzhModel& model) {
+  for (int bits = 0; bits < (1 << LzhModel::kPeekBits); ++bits) {
+    int node = kLzhRoot;
+    int depth = 0;
+    while (depth < LzhModel::kPeekBits && model.child[node] < kLzhNodes) {
+      node = model.child[node] + ((bits >> (LzhModel::kPeekBits - 1 - depth)) & 1);
+      ++depth;
+    }
+    ASSERT_EQ(model.peek[bits].node, node) << "bits " << bits;
+    ASSERT_EQ(model.peek[bits].length, depth) << "bits " << bits;
+  }
+}
+
 TEST(LzhModelTest, StartingCodesAreEightOrNineBits) {
   LzhModel model;
   model.Reset();
@@ -80,6 +95,8 @@ TEST(LzhModelTest, UpdatesKeepTheOrder) {
   for (int step = 0; step < 100000; ++step) {
     model.Update(symbols(random) % kLzhSymbols);
     if (step % 9973 == 0) ExpectOrdered(model);
+    // Moves near the root are rare: look after every update.
+    ExpectPeekAgrees(model);
   }
   ExpectOrdered(model);
 }
@@ -105,6 +122,7 @@ TEST(LzhModelTest, RebuildsWhenTheRootReachesItsLimit) {
     ASSERT_EQ(model.frequency[model.parent[kLzhNodes + symbol]], expected) << "symbol " << symbol;
   }
   ExpectOrdered(model);
+  ExpectPeekAgrees(model);
 }
 
 TEST(LzhModelTest, PositionCodesAreCanonical) {
