@@ -1,5 +1,7 @@
 #include "compress/codec_context.h"
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <thread>
 
@@ -89,6 +91,17 @@ void CodecContext::WriteOutput(std::int32_t count) {
 void CodecContext::FlushFullBuffer() {
   std::this_thread::yield();
   WriteOutput(kBufferSize);
+}
+
+void CodecContext::WriteSinkBytes(const std::uint8_t* bytes, std::int32_t count) {
+  while (count > 0) {
+    if (output_cursor_ == output_limit_) FlushFullBuffer();
+    const std::int32_t part = std::min(count, OutputSpace());
+    std::memcpy(output_cursor_, bytes, static_cast<std::size_t>(part));
+    output_cursor_ += part;
+    bytes += part;
+    count -= part;
+  }
 }
 
 void CodecContext::FlushOutput() {

@@ -65,6 +65,9 @@ class CodecContext {
     *output_cursor_++ = byte;
   }
 
+  // Hands count bytes to the sink as count calls of WriteSinkByte would.
+  void WriteSinkBytes(const std::uint8_t* bytes, std::int32_t count);
+
   // Writes what the sink still holds, in one piece.
   void FlushOutput();
 

@@ -11,16 +11,19 @@
 namespace vk::compress {
 namespace {
 
-// The decoder keeps twice the window: the bytes 4096 to 8191 back are never
-// referred to, so a copy may run up to 7 bytes past its end into them, and
-// matches move in whole words. The slack takes the overrun at the top.
-constexpr unsigned kRingSize = 2 * kLzhWindowSize;
-constexpr unsigned kRingMask = kRingSize - 1;
+// The decoder writes into an array of its own that keeps the window's 4096
+// bytes in front of the newest output: a literal is one store, a match one
+// copy within the array, and the output goes to the sink a stretch at a
+// time, after which the last 4096 bytes move to the front.
+constexpr int kStretch = 32768;
 constexpr int kWord = 8;
+// A match that starts just below the stretch's end runs past it, and a
+// word copy up to 7 bytes past the match.
+constexpr int kSlack = kLzhLongestMatch + kWord;
 
 struct LzhDecoderState {
   LzhModel model;
-  std::array<std::uint8_t, kRingSize + kWord> ring;
+  std::array<std::uint8_t, kLzhWindowSize + kStretch + kSlack> buffer;
 };
 
 int DecodeSymbol(LzhModel& model, internal::LzhBitReader& bits) {
@@ -75,55 +78,50 @@ void LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
   if (ExpandedSize <= 0) return;
   auto state = std::make_unique<LzhDecoderState>();
   LzhModel& model = state->model;
-  std::uint8_t* ring = state->ring.data();
   model.Reset();
-  // As seen from the start: 4036 spaces back, then 60 zeros.
-  std::fill(ring, ring + kLzhStart, kLzhFill);
-  std::fill(ring + kLzhStart, ring + kRingSize + kWord, 0);
+  std::uint8_t* const window = state->buffer.data();
+  // The window as the first output sees it: the 60 positions from 4036 on
+  // (0, never written yet) are the farthest back, then 4036 spaces.
+  std::fill(window, window + kLzhLongestMatch, 0);
+  std::fill(window + kLzhLongestMatch, window + kLzhWindowSize, kLzhFill);
+  std::uint8_t* const start = window + kLzhWindowSize;
+  std::uint8_t* const stretch_end = start + kStretch;
 
   internal::LzhBitReader bits(context);
-  unsigned r = kLzhStart;
+  std::uint8_t* out = start;
   // 64 bits: a match that starts just below the largest size passes it.
-  std::int64_t count = 0;
-  while (count < ExpandedSize) {
+  std::int64_t remaining = ExpandedSize;
+  while (remaining > 0) {
+    if (out >= stretch_end) {
+      context.WriteSinkBytes(start, static_cast<std::int32_t>(out - start));
+      std::memmove(window, out - kLzhWindowSize, kLzhWindowSize);
+      out = start;
+    }
     const int symbol = DecodeSymbol(model, bits);
     if (symbol < 256) {
-      const auto byte = static_cast<std::uint8_t>(symbol);
-      context.WriteSinkByte(byte);
-      ring[r] = byte;
-      r = (r + 1) & kRingMask;
-      ++count;
-    } else {
-      const int position = DecodePosition(bits);
-      const int length = symbol - (255 - kLzhMatchThreshold);
-      const int distance = position + 1;
-      unsigned source = (r - static_cast<unsigned>(distance)) & kRingMask;
-      count += length;
-      if (distance >= kWord && source + length <= kRingSize && r + length <= kRingSize &&
-          context.OutputSpace() >= length + kWord) {
-        // Neither end wraps, a word read never reaches bytes this copy
-        // writes, and the sink has room for the overrun.
-        std::uint8_t* out = context.OutputCursor();
-        for (int k = 0; k < length; k += kWord) {
-          std::uint8_t word[kWord];
-          std::memcpy(word, ring + source + k, kWord);
-          std::memcpy(ring + r + k, word, kWord);
-          std::memcpy(out + k, word, kWord);
-        }
-        context.CommitOutput(length);
-        r = (r + length) & kRingMask;
-        continue;
-      }
-      // Byte by byte: a match may run on into the bytes it is producing.
-      for (int k = 0; k < length; ++k) {
-        const std::uint8_t byte = ring[source];
-        source = (source + 1) & kRingMask;
-        context.WriteSinkByte(byte);
-        ring[r] = byte;
-        r = (r + 1) & kRingMask;
-      }
+      *out++ = static_cast<std::uint8_t>(symbol);
+      --remaining;
+      continue;
     }
+    const int distance = DecodePosition(bits) + 1;
+    const int length = symbol - (255 - kLzhMatchThreshold);
+    const std::uint8_t* source = out - distance;
+    remaining -= length;
+    if (distance >= kWord) {
+      // A word read never reaches bytes this copy has still to write.
+      for (int k = 0; k < length; k += kWord) std::memcpy(out + k, source + k, kWord);
+    } else {
+      // A match nearer than a word runs on into the bytes it is producing:
+      // it repeats its first distance bytes. After the first repeats that
+      // make up a word, whole words repeat a word back.
+      const int period = distance * ((kWord + distance - 1) / distance);
+      const int head = std::min(length, period);
+      for (int k = 0; k < head; ++k) out[k] = source[k];
+      for (int k = head; k < length; k += kWord) std::memcpy(out + k, out + k - period, kWord);
+    }
+    out += length;
   }
+  context.WriteSinkBytes(start, static_cast<std::int32_t>(out - start));
 }
 
 }  // namespace vk::compress

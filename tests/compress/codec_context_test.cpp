@@ -164,21 +164,27 @@ struct BlockCase {
 class CodecBlockTest : public ::testing::TestWithParam<BlockCase> {};
 
 // Full blocks of 8192 bytes go out when the next byte comes; the rest goes
-// out at the end in one write.
+// out at the end in one write. The LZH decoder hands its output over a
+// stretch at a time, the RLE decoder byte by byte: the writes are the same.
 TEST_P(CodecBlockTest, WritesBlocksOf8192) {
   const Bytes data = Literals(GetParam().output_size);
-  vk::platform::TMemoryStream source(data);
-  RecordingDest dest;
-  RunCodec(nullptr, dest, source, CodecDirection::kExpanding, MethodKind::mkRLE, 0,
-           static_cast<std::int32_t>(data.size()));
-  EXPECT_EQ(dest.writes, GetParam().writes);
-  EXPECT_EQ(dest.data, data);
+  for (const MethodKind kind : {MethodKind::mkRLE, MethodKind::mkLZH}) {
+    SCOPED_TRACE(kind == MethodKind::mkLZH ? "LZH" : "RLE");
+    const Bytes coded = kind == MethodKind::mkLZH ? Encode(kind, data) : data;
+    vk::platform::TMemoryStream source(coded);
+    RecordingDest dest;
+    RunCodec(nullptr, dest, source, CodecDirection::kExpanding, kind,
+             static_cast<std::int32_t>(data.size()), static_cast<std::int32_t>(coded.size()));
+    EXPECT_EQ(dest.writes, GetParam().writes);
+    EXPECT_TRUE(dest.data == data);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CodecBlockTest,
                          ::testing::Values(BlockCase{0, {}}, BlockCase{8191, {8191}},
                                            BlockCase{8192, {8192}}, BlockCase{8193, {8192, 1}},
-                                           BlockCase{16384, {8192, 8192}}));
+                                           BlockCase{16384, {8192, 8192}},
+                                           BlockCase{40000, {8192, 8192, 8192, 8192, 7232}}));
 
 struct ShortWriteCase {
   const char* name;
