@@ -1,5 +1,7 @@
 #include "compress/lzh_encoder.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "compress/lzh_match_finder.h"
@@ -71,80 +73,132 @@ void EncodePosition(LzhBitWriter& writer, int position) {
   writer.Put(std::uint64_t(position & 0x3F) << 58, 6);
 }
 
+// The trees see the same insertions and deletions whatever matches the
+// encoder takes: every position is inserted in turn, and the match of each
+// is known when it is inserted. The finder therefore runs ahead of the
+// symbols by a position now and then, so that insertions pair up across the
+// start of a symbol too, and keeps the matches the symbols will want.
+class LzhMatchSource {
+ public:
+  LzhMatchSource(CodecContext& context, LzhMatchFinder& finder)
+      : context_(context), finder_(finder) {}
+
+  // Reads the first bytes and inserts the start. False for empty input.
+  bool Start() {
+    while (ahead_ < kLzhLongestMatch) {
+      const std::uint8_t byte = context_.ReadSourceByte();
+      if (context_.EndOfInput()) {
+        input_ended_ = true;
+        break;
+      }
+      finder_.Store(r_ + ahead_, byte);
+      ++ahead_;
+    }
+    if (ahead_ == 0) return false;
+    // The spaces before the start can be matched like earlier input.
+    for (int back = 1; back <= kLzhLongestMatch; ++back) finder_.Insert(r_ - back);
+    Keep(r_, finder_.Insert(r_));
+    return true;
+  }
+
+  // Bytes from position on that the input has, up to 60, once MatchAt
+  // has reached it.
+  int Lookahead(int position) const {
+    return std::min(kLzhLongestMatch, ahead_ + Behind(position));
+  }
+  // The match of position, inserting up to it first. A position at the
+  // input's end is reached but not inserted, and has no match.
+  LzhMatch MatchAt(int position) {
+    while (Behind(position) < 0) Advance(position);
+    return matches_[position & kKeptMask];
+  }
+  std::uint8_t At(int position) const { return finder_.At(position); }
+
+ private:
+  static constexpr int kKeptMask = 1;
+
+  void Keep(int position, LzhMatch match) { matches_[position & kKeptMask] = match; }
+  // How far position lies behind the last inserted one; negative ahead.
+  int Behind(int position) const {
+    return ((r_ - position + kLzhWindowSize / 2) & kLzhWindowMask) - kLzhWindowSize / 2;
+  }
+
+  // One position further, or two at once when their trees allow it.
+  void Advance(int wanted) {
+    if (!input_ended_) {
+      const std::uint8_t byte = context_.ReadSourceByte();
+      if (context_.EndOfInput()) {
+        input_ended_ = true;
+      } else {
+        finder_.Delete(s_);
+        finder_.Store(s_, byte);
+        s_ = (s_ + 1) & kLzhWindowMask;
+        r_ = (r_ + 1) & kLzhWindowMask;
+        if (finder_.CanPair(r_, s_)) {
+          const std::uint8_t next_byte = context_.ReadSourceByte();
+          if (!context_.EndOfInput()) {
+            finder_.Delete(s_);
+            finder_.Store(s_, next_byte);
+            s_ = (s_ + 1) & kLzhWindowMask;
+            const int first = r_;
+            r_ = (r_ + 1) & kLzhWindowMask;
+            // The first's match is wanted only when a symbol starts there.
+            const auto matches = first == wanted ? finder_.InsertPair<true>(first)
+                                                 : finder_.InsertPair<false>(first);
+            Keep(first, matches[0]);
+            Keep(r_, matches[1]);
+            return;
+          }
+          input_ended_ = true;
+        }
+        Keep(r_, finder_.Insert(r_));
+        return;
+      }
+    }
+    // The input has ended: the window drains without new bytes.
+    finder_.Delete(s_);
+    s_ = (s_ + 1) & kLzhWindowMask;
+    r_ = (r_ + 1) & kLzhWindowMask;
+    --ahead_;
+    if (ahead_ > 0) Keep(r_, finder_.Insert(r_));
+  }
+
+  CodecContext& context_;
+  LzhMatchFinder& finder_;
+  int s_ = 0;           // the oldest position, next to be replaced
+  int r_ = kLzhStart;   // the last position inserted
+  int ahead_ = 0;       // bytes of input from r_ on, up to 60
+  bool input_ended_ = false;
+  std::array<LzhMatch, kKeptMask + 1> matches_{};
+};
+
 }  // namespace
 
 void LzhEncode(CodecContext& context) {
   auto state = std::make_unique<LzhEncoderState>();
   LzhModel& model = state->model;
-  LzhMatchFinder& finder = state->finder;
   model.Reset();
-  finder.Reset();
+  state->finder.Reset();
+  LzhMatchSource source(context, state->finder);
+  if (!source.Start()) return;
   LzhBitWriter writer(context);
 
-  int s = 0;
   int r = kLzhStart;
-  int length = 0;  // bytes of lookahead from r on
-  bool input_ended = false;
-  while (length < kLzhLongestMatch) {
-    const std::uint8_t byte = context.ReadSourceByte();
-    if (context.EndOfInput()) {
-      input_ended = true;
-      break;
-    }
-    finder.Store(r + length, byte);
-    ++length;
-  }
-  if (length == 0) return;
-
-  // The spaces before the start can be matched like earlier input.
-  for (int back = 1; back <= kLzhLongestMatch; ++back) finder.Insert(r - back);
-  finder.Insert(r);
-
-  while (length > 0) {
-    if (finder.MatchLength() > length) finder.SetMatchLength(length);
-    if (finder.MatchLength() <= kLzhMatchThreshold) {
-      finder.SetMatchLength(1);
-      EncodeSymbol(model, writer, finder.At(r));
+  for (;;) {
+    const LzhMatch match = source.MatchAt(r);
+    const int lookahead = source.Lookahead(r);
+    if (lookahead == 0) break;
+    // A match never passes the input's end.
+    const int length = std::min(match.length, lookahead);
+    int steps = 1;
+    if (length <= kLzhMatchThreshold) {
+      EncodeSymbol(model, writer, source.At(r));
     } else {
-      EncodeSymbol(model, writer, LzhLengthSymbol(finder.MatchLength()));
-      EncodePosition(writer, finder.MatchPosition());
+      EncodeSymbol(model, writer, LzhLengthSymbol(length));
+      EncodePosition(writer, match.position);
+      steps = length;
     }
-    const int steps = finder.MatchLength();
-    int step = 0;
-    while (step < steps && !input_ended) {
-      const std::uint8_t byte = context.ReadSourceByte();
-      if (context.EndOfInput()) {
-        input_ended = true;
-        break;
-      }
-      finder.Delete(s);
-      finder.Store(s, byte);
-      s = (s + 1) & kLzhWindowMask;
-      r = (r + 1) & kLzhWindowMask;
-      ++step;
-      // Within a match, two insertions into different trees go together.
-      if (step < steps && finder.CanPair(r, s)) {
-        const std::uint8_t next_byte = context.ReadSourceByte();
-        if (!context.EndOfInput()) {
-          finder.Delete(s);
-          finder.Store(s, next_byte);
-          s = (s + 1) & kLzhWindowMask;
-          finder.InsertPair(r);
-          r = (r + 1) & kLzhWindowMask;
-          ++step;
-          continue;
-        }
-        input_ended = true;
-      }
-      finder.Insert(r);
-    }
-    // The input has ended: the window drains without new bytes.
-    for (; step < steps; ++step) {
-      finder.Delete(s);
-      s = (s + 1) & kLzhWindowMask;
-      r = (r + 1) & kLzhWindowMask;
-      if (--length > 0) finder.Insert(r);
-    }
+    r = (r + steps) & kLzhWindowMask;
   }
   writer.Flush();
 }

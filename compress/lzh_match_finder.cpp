@@ -6,6 +6,21 @@
 namespace vk::compress {
 namespace {
 
+// if_true when condition holds, else if_false, by a conditional move: for
+// conditions that data decides at random, where the compiler might jump.
+template <typename T>
+T Choose(bool condition, T if_true, T if_false) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("test %[condition], %[condition]\n\tcmovnz %[if_true], %[if_false]"
+      : [if_false] "+r"(if_false)
+      : [condition] "r"(condition), [if_true] "rm"(if_true)
+      : "cc");
+  return if_false;
+#else
+  return condition ? if_true : if_false;
+#endif
+}
+
 std::uint64_t LoadWord(const std::uint8_t* bytes) {
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -25,8 +40,6 @@ void LzhMatchFinder::Reset() {
   // in its known prefix and is never used.
   child_[kNone] = {kNone, kNone};
   known_[kNone] = 1;
-  match_position_ = 0;
-  match_length_ = 0;
 }
 
 int LzhMatchFinder::Root(int r) const {
@@ -56,10 +69,10 @@ std::uint16_t& LzhMatchFinder::LinkTo(int parent, int child) {
   // Chosen without jumps: which side a node hangs on is unpredictable. A
   // root reads the links of the spare node, which has none.
   const bool root = parent >= kFirstRoot;
-  std::uint16_t* const links = child_[root ? kNone : parent].data();
+  std::uint16_t* const links = child_[Choose(root, int{kNone}, parent)].data();
   std::uint16_t* const node_link = links + (links[1] == child);
   std::uint16_t* const root_link = &roots_[(parent - kFirstRoot) & (kRoots - 1)];
-  return *(root ? root_link : node_link);
+  return *Choose(root, root_link, node_link);
 }
 
 LzhMatchFinder::Walk LzhMatchFinder::Begin(int r, int root) {
@@ -130,17 +143,16 @@ void LzhMatchFinder::Finish(const Walk& walk) {
   known_[walk.r] = static_cast<std::uint8_t>(walk.equal);
 }
 
-void LzhMatchFinder::TakeMatch(const Walk& walk) {
+LzhMatch LzhMatchFinder::MatchOf(const Walk& walk) {
   const int length = std::min(walk.best >> 12, kLzhLongestMatch);
-  match_length_ = length > kLzhMatchThreshold ? length : 0;
-  match_position_ = kLzhWindowMask - (walk.best & kLzhWindowMask);
+  return {length > kLzhMatchThreshold ? length : 0, kLzhWindowMask - (walk.best & kLzhWindowMask)};
 }
 
-void LzhMatchFinder::Insert(int r) {
+LzhMatch LzhMatchFinder::Insert(int r) {
   Walk walk = Begin(r, Root(r));
   while (walk.p != kNone) Step<true>(walk);
   Finish(walk);
-  TakeMatch(walk);
+  return MatchOf(walk);
 }
 
 bool LzhMatchFinder::CanPair(int r, int next) {
@@ -151,67 +163,70 @@ bool LzhMatchFinder::CanPair(int r, int next) {
          (parent_[next] == kNone || pair_roots_[0] != Root(next));
 }
 
-void LzhMatchFinder::InsertPair(int r) {
+template <bool kFirstMatch>
+std::array<LzhMatch, 2> LzhMatchFinder::InsertPair(int r) {
   Walk one = Begin(r, pair_roots_[0]);
   Walk two = Begin((r + 1) & kLzhWindowMask, pair_roots_[1]);
   // Two walks in step keep more work in flight.
   while ((one.p != kNone) & (two.p != kNone)) {
-    Step<false>(one);
+    Step<kFirstMatch>(one);
     Step<true>(two);
   }
-  while (one.p != kNone) Step<false>(one);
+  while (one.p != kNone) Step<kFirstMatch>(one);
   while (two.p != kNone) Step<true>(two);
   Finish(one);
   Finish(two);
-  TakeMatch(two);
+  return {MatchOf(one), MatchOf(two)};
 }
+
+template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<false>(int r);
+template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<true>(int r);
 
 void LzhMatchFinder::Delete(int p) {
   if (parent_[p] == kNone) return;
   const int above = parent_[p];
   // A string shares with another at least the fewest bytes shared along a
   // chain of parents between them, so the nodes that move keep a true
-  // lower bound without comparing. A missing node (kNone) takes its write
-  // in the spare entry.
-  auto move_up = [this](int node, int from) {
-    known_[node] = std::min(known_[node], known_[from]);
-  };
+  // lower bound without comparing.
   std::uint16_t& link = LinkTo(above, p);
+  const int left = child_[p][0];
+  const int right = child_[p][1];
+  const bool both = (left != kNone) & (right != kNone);
   int q;
-  if (child_[p][1] == kNone) {
-    q = child_[p][0];
-    move_up(q, p);
-  } else if (child_[p][0] == kNone) {
-    q = child_[p][1];
-    move_up(q, p);
-  } else {
-    // The greatest of the smaller strings takes p's place.
-    const int old_left = child_[p][0];
-    const int old_right = child_[p][1];
-    q = old_left;
-    // What q shares with p, and with old_left, at least.
-    int with_p = known_[old_left];
-    if (child_[q][1] != kNone) {
-      int with_left = kLzhLongestMatch;
-      do {
-        q = child_[q][1];
-        with_left = std::min<int>(with_left, known_[q]);
-      } while (child_[q][1] != kNone);
-      with_p = std::min(with_p, with_left);
-      const int q_parent = parent_[q];
-      const int q_left = child_[q][0];
-      move_up(q_left, q);
-      child_[q_parent][1] = static_cast<std::uint16_t>(q_left);
-      parent_[q_left] = static_cast<std::uint16_t>(q_parent);
-      child_[q][0] = static_cast<std::uint16_t>(old_left);
-      parent_[old_left] = static_cast<std::uint16_t>(q);
-      known_[old_left] = static_cast<std::uint8_t>(with_left);
-    }
-    child_[q][1] = static_cast<std::uint16_t>(old_right);
-    parent_[old_right] = static_cast<std::uint16_t>(q);
-    known_[old_right] = static_cast<std::uint8_t>(std::min<int>(known_[old_right], with_p));
+  // The spare node (none) has no right child either: one test for both.
+  if ((right != kNone) & (child_[left][1] != kNone)) {
+    // The greatest of the smaller strings takes p's place: the rightmost
+    // node of p's left subtree, whose left child takes its place.
+    q = left;
+    int with_left = kLzhLongestMatch;
+    do {
+      q = child_[q][1];
+      with_left = std::min<int>(with_left, known_[q]);
+    } while (child_[q][1] != kNone);
+    const int with_p = std::min<int>(known_[left], with_left);
+    const int q_parent = parent_[q];
+    const int q_left = child_[q][0];
+    known_[q_left] = std::min(known_[q_left], known_[q]);
+    child_[q_parent][1] = static_cast<std::uint16_t>(q_left);
+    parent_[q_left] = static_cast<std::uint16_t>(q_parent);
+    child_[q] = {static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
+    parent_[left] = static_cast<std::uint16_t>(q);
+    parent_[right] = static_cast<std::uint16_t>(q);
+    known_[left] = static_cast<std::uint8_t>(with_left);
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], with_p));
     // Below a root this is 1, as p's own is.
     known_[q] = static_cast<std::uint8_t>(std::min<int>(known_[p], with_p));
+  } else {
+    // No child, one child, or a left child without a right one: that child
+    // (or none) takes p's place, and with two the right one hangs below it.
+    // The same writes serve every case, without jumps on which it is; a
+    // missing node's writes land in the spare entries.
+    q = Choose(left != kNone, left, right);
+    const int above_right = Choose(both, int{known_[left]}, int{known_[p]});
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], above_right));
+    known_[q] = std::min(known_[q], known_[p]);
+    child_[Choose(both, q, int{kSink})][1] = static_cast<std::uint16_t>(right);
+    parent_[right] = static_cast<std::uint16_t>(q);
   }
   parent_[q] = static_cast<std::uint16_t>(above);
   link = static_cast<std::uint16_t>(q);

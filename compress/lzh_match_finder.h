@@ -23,6 +23,13 @@
 
 namespace vk::compress {
 
+// The longest earlier string found for a position: its length (0, or 3 to
+// 60) and its distance minus 1 (0-4095, meaningless when the length is 0).
+struct LzhMatch {
+  int length;
+  int position;
+};
+
 class LzhMatchFinder {
  public:
   static constexpr std::uint16_t kNone = kLzhWindowSize;  // 4096
@@ -40,24 +47,19 @@ class LzhMatchFinder {
   }
   std::uint8_t At(int position) const { return window_[position]; }
 
-  // Inserts the string at r and sets MatchPosition/MatchLength to its longest
-  // earlier match (length 0, or 3 to 60).
-  void Insert(int r);
+  // Inserts the string at r and finds its longest earlier match.
+  LzhMatch Insert(int r);
   // Whether Insert(r), Delete(next), Insert(r + 1) may run as Delete(next),
   // InsertPair(r): when r's tree is neither next's nor r + 1's.
   bool CanPair(int r, int next);
   // Inserts r and then r + 1 as two calls of Insert would, walking both
-  // trees at once; the match found is r + 1's. Only after CanPair(r, next)
-  // has said yes (and Delete(next) and the next Store), whose trees it uses.
-  void InsertPair(int r);
+  // trees at once, and returns their matches; r's only when kFirstMatch.
+  // Only after CanPair(r, next) has said yes (and Delete(next) and the next
+  // Store), whose trees it uses.
+  template <bool kFirstMatch>
+  std::array<LzhMatch, 2> InsertPair(int r);
   // Removes position p from its tree; nothing when it is in none.
   void Delete(int p);
-
-  // Distance minus 1 (0-4095) and length of the last insertion's match;
-  // the distance means nothing when the length is 0.
-  int MatchPosition() const { return match_position_; }
-  int MatchLength() const { return match_length_; }
-  void SetMatchLength(int length) { match_length_ = length; }
 
   // For tests: the parent of a node (kNone when it is in no tree), and the
   // bytes it is known to share with its parent.
@@ -88,7 +90,7 @@ class LzhMatchFinder {
   void Step(Walk& walk);
   // Links r in where the walk ended.
   void Finish(const Walk& walk);
-  void TakeMatch(const Walk& walk);
+  static LzhMatch MatchOf(const Walk& walk);
   // Number of equal leading bytes of the strings at a and b, from offset
   // `from` (all bytes before it known equal), at most 60.
   int CommonPrefix(int a, int b, int from) const;
@@ -98,10 +100,14 @@ class LzhMatchFinder {
   std::uint16_t& LinkTo(int parent, int child);
 
   std::array<std::uint8_t, kWindowBytes> window_;
+  // A node number that takes writes meant for no node, beside the spare
+  // node (kNone), whose links must stay empty.
+  static constexpr int kSink = kLzhWindowSize + 1;
+
   // Each node's two links side by side, [0] to the smaller strings, [1] to
   // the greater or equal ones, so that a step down loads both at once; 4096
-  // is a spare node with none.
-  std::array<std::array<std::uint16_t, 2>, kLzhWindowSize + 1> child_;
+  // is a spare node with none, 4097 takes writes for none.
+  std::array<std::array<std::uint16_t, 2>, kLzhWindowSize + 2> child_;
   // A node, a root (kFirstRoot + hash) or kNone; 4096 takes writes for "no
   // node".
   std::array<std::uint16_t, kLzhWindowSize + 1> parent_;
@@ -110,8 +116,6 @@ class LzhMatchFinder {
   std::array<std::uint8_t, kLzhWindowSize + 1> known_;
   std::array<std::uint16_t, kRoots> roots_;
   std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
-  int match_position_ = 0;
-  int match_length_ = 0;
 };
 
 }  // namespace vk::compress

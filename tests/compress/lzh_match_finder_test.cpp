@@ -59,16 +59,16 @@ void Drive(const Bytes& input, bool check_longest) {
   int length = 0;
   while (length < kLzhLongestMatch && next < input.size()) finder->Store(r + length++, input[next++]);
   for (int back = 1; back <= kLzhLongestMatch; ++back) finder->Insert(r - back);
-  finder->Insert(r);
+  LzhMatch match = finder->Insert(r);
   std::size_t step_count = 0;
   while (length > 0) {
     // A match of 60 bytes replaced its twin, which the tree then no longer
     // holds; shorter matches must be the best the tree has.
-    if (check_longest && finder->MatchLength() < kLzhLongestMatch) {
+    if (check_longest && match.length < kLzhLongestMatch) {
       const int longest = LongestInTree(*finder, r);
-      ASSERT_EQ(finder->MatchLength(), longest) << "at step " << step_count;
+      ASSERT_EQ(match.length, longest) << "at step " << step_count;
     }
-    const int steps = std::max(1, std::min(finder->MatchLength(), length));
+    const int steps = std::max(1, std::min(match.length, length));
     for (int step = 0; step < steps; ++step, ++step_count) {
       finder->Delete(s);
       if (next < input.size()) {
@@ -78,7 +78,7 @@ void Drive(const Bytes& input, bool check_longest) {
       }
       s = (s + 1) & kLzhWindowMask;
       r = (r + 1) & kLzhWindowMask;
-      if (length > 0) finder->Insert(r);
+      if (length > 0) match = finder->Insert(r);
       if (step_count % 257 == 0) ExpectKnownPrefixesTrue(*finder);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -102,8 +102,9 @@ TEST_P(LzhMatchFinderTest, FindsTheLongestMatchOfTheTree) {
   Drive(Sample(GetParam().kind, std::min<std::size_t>(GetParam().size, 6000)), true);
 }
 
-// Two finders fed alike, one inserting as the encoder does within a match
-// (in pairs where it may), the other one position at a time.
+// Two finders fed alike, one inserting in pairs where it may, the other one
+// position at a time: the same trees, and the same matches for both
+// positions of a pair.
 TEST_P(LzhMatchFinderTest, PairedInsertionsMatchSingleOnes) {
   const Bytes input = Sample(GetParam().kind, GetParam().size);
   auto paired = std::make_unique<LzhMatchFinder>();
@@ -126,36 +127,34 @@ TEST_P(LzhMatchFinderTest, PairedInsertionsMatchSingleOnes) {
     finder.Delete(s);
     finder.Store(s, input[next]);
   };
+  auto expect_same = [&](const LzhMatch& paired_match, const LzhMatch& single_match) {
+    ASSERT_EQ(paired_match.length, single_match.length) << "at byte " << next;
+    if (single_match.length > 0) {
+      ASSERT_EQ(paired_match.position, single_match.position) << "at byte " << next;
+    }
+  };
   while (next + 1 < input.size()) {
-    // A match as long as the single finder's, at least 2 steps, so that
-    // pairs come up even where matches are rare.
-    const int steps = std::max(2, single->MatchLength());
-    for (int step = 0; step < steps && next + 1 < input.size(); ++step) {
+    advance(*paired);
+    advance(*single);
+    ++next;
+    s = (s + 1) & kLzhWindowMask;
+    r = (r + 1) & kLzhWindowMask;
+    if (paired->CanPair(r, s)) {
       advance(*paired);
+      const auto matches = paired->InsertPair<true>(r);
+      const LzhMatch first = single->Insert(r);
       advance(*single);
+      const LzhMatch second = single->Insert((r + 1) & kLzhWindowMask);
+      expect_same(matches[0], first);
+      expect_same(matches[1], second);
       ++next;
+      ++pairs;
       s = (s + 1) & kLzhWindowMask;
       r = (r + 1) & kLzhWindowMask;
-      if (step + 1 < steps && paired->CanPair(r, s)) {
-        advance(*paired);
-        paired->InsertPair(r);
-        single->Insert(r);
-        advance(*single);
-        single->Insert((r + 1) & kLzhWindowMask);
-        ++next;
-        ++step;
-        ++pairs;
-        s = (s + 1) & kLzhWindowMask;
-        r = (r + 1) & kLzhWindowMask;
-      } else {
-        paired->Insert(r);
-        single->Insert(r);
-      }
-      ASSERT_EQ(paired->MatchLength(), single->MatchLength()) << "at byte " << next;
-      if (single->MatchLength() > 0) {
-        ASSERT_EQ(paired->MatchPosition(), single->MatchPosition()) << "at byte " << next;
-      }
+    } else {
+      expect_same(paired->Insert(r), single->Insert(r));
     }
+    if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(pairs, 0u);
   for (int node = 0; node < kLzhWindowSize; ++node) {
