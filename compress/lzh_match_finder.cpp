@@ -34,11 +34,10 @@ void LzhMatchFinder::Reset() {
   // Positions the input has not filled yet, and the mirror before the input
   // reaches it: any fixed value keeps the output repeatable.
   std::fill(window_.begin() + kLzhStart, window_.end(), 0);
-  roots_.fill(kNone);
+  links_.fill(kNone);
   parent_.fill(kNone);
-  // The spare node has no links; what is written for a missing node lands
-  // in its known prefix and is never used.
-  child_[kNone] = {kNone, kNone};
+  // What is written for a missing node lands in the spare entries and is
+  // never used.
   known_[kNone] = 1;
 }
 
@@ -60,27 +59,22 @@ int LzhMatchFinder::CommonPrefix(int a, int b, int from) const {
   return kLzhLongestMatch;
 }
 
-std::uint16_t& LzhMatchFinder::LinkOf(int parent, int side) {
-  // A root has only one child.
-  return parent >= kFirstRoot ? roots_[parent - kFirstRoot] : child_[parent][side];
-}
-
-std::uint16_t& LzhMatchFinder::LinkTo(int parent, int child) {
+int LzhMatchFinder::LinkTo(int parent, int child) const {
   // Chosen without jumps: which side a node hangs on is unpredictable. A
   // root reads the links of the spare node, which has none.
   const bool root = parent >= kFirstRoot;
-  std::uint16_t* const links = child_[Choose(root, int{kNone}, parent)].data();
-  std::uint16_t* const node_link = links + (links[1] == child);
-  std::uint16_t* const root_link = &roots_[(parent - kFirstRoot) & (kRoots - 1)];
-  return *Choose(root, root_link, node_link);
+  const int node_link = 2 * Choose(root, int{kNone}, parent);
+  return Choose(root, kRootLinks + ((parent - kFirstRoot) & (kRoots - 1)),
+                node_link + (links_[node_link + 1] == child));
 }
 
 LzhMatchFinder::Walk LzhMatchFinder::Begin(int r, int root) {
-  child_[r] = {kNone, kNone};
+  Link(r, 0) = kNone;
+  Link(r, 1) = kNone;
   Walk walk;
   walk.r = r;
-  walk.parent = root;
-  walk.p = roots_[walk.parent - kFirstRoot];
+  walk.link = kRootLinks + root - kFirstRoot;
+  walk.p = links_[walk.link];
   return walk;
 }
 
@@ -94,7 +88,7 @@ inline void LzhMatchFinder::Step(Walk& walk) {
   const int equal = walk.equal;
   const int known = known_[p];
   std::uint32_t children;  // both links in one word, to choose by a shift
-  std::memcpy(&children, child_[p].data(), sizeof children);
+  std::memcpy(&children, &links_[2 * p], sizeof children);
   // r shares `equal` bytes with the parent and p at least `known`, so r and
   // p share at least the fewer: they part at the first difference from
   // there on.
@@ -118,28 +112,25 @@ inline void LzhMatchFinder::Step(Walk& walk) {
     walk.best = std::max(walk.best, (next_equal << 12) | ((p - r) & kLzhWindowMask));
   }
   if (next_equal >= kLzhLongestMatch) {
-    // r equals p in all 60 bytes and is newer: r takes p's place.
-    child_[r] = child_[p];
-    parent_[r] = parent_[p];
-    known_[r] = known_[p];
-    parent_[child_[p][0]] = static_cast<std::uint16_t>(r);
-    parent_[child_[p][1]] = static_cast<std::uint16_t>(r);
-    LinkOf(walk.parent, walk.side) = static_cast<std::uint16_t>(r);
+    // r equals p in all 60 bytes and is newer: r takes p's place, through
+    // the link that led to p, which Finish then fills once more.
+    std::memcpy(&links_[2 * r], &children, sizeof children);
+    parent_[links_[2 * p]] = static_cast<std::uint16_t>(r);
+    parent_[links_[2 * p + 1]] = static_cast<std::uint16_t>(r);
     parent_[p] = kNone;
-    walk.replaced = true;
+    walk.equal = known_[p];
     walk.p = kNone;
     return;
   }
-  walk.parent = p;
-  walk.side = next_side;
+  walk.link = 2 * p + next_side;
   walk.equal = next_equal;
   walk.p = static_cast<int>((children >> (16 * next_side)) & 0xFFFF);
 }
 
 void LzhMatchFinder::Finish(const Walk& walk) {
-  if (walk.replaced) return;
-  LinkOf(walk.parent, walk.side) = static_cast<std::uint16_t>(walk.r);
-  parent_[walk.r] = static_cast<std::uint16_t>(walk.parent);
+  links_[walk.link] = static_cast<std::uint16_t>(walk.r);
+  const int owner = walk.link < kRootLinks ? walk.link >> 1 : kFirstRoot + walk.link - kRootLinks;
+  parent_[walk.r] = static_cast<std::uint16_t>(owner);
   known_[walk.r] = static_cast<std::uint8_t>(walk.equal);
 }
 
@@ -188,28 +179,29 @@ void LzhMatchFinder::Delete(int p) {
   // A string shares with another at least the fewest bytes shared along a
   // chain of parents between them, so the nodes that move keep a true
   // lower bound without comparing.
-  std::uint16_t& link = LinkTo(above, p);
-  const int left = child_[p][0];
-  const int right = child_[p][1];
+  const int link = LinkTo(above, p);
+  const int left = Link(p, 0);
+  const int right = Link(p, 1);
   const bool both = (left != kNone) & (right != kNone);
   int q;
   // The spare node (none) has no right child either: one test for both.
-  if ((right != kNone) & (child_[left][1] != kNone)) {
+  if ((right != kNone) & (Link(left, 1) != kNone)) {
     // The greatest of the smaller strings takes p's place: the rightmost
     // node of p's left subtree, whose left child takes its place.
     q = left;
     int with_left = kLzhLongestMatch;
     do {
-      q = child_[q][1];
+      q = Link(q, 1);
       with_left = std::min<int>(with_left, known_[q]);
-    } while (child_[q][1] != kNone);
+    } while (Link(q, 1) != kNone);
     const int with_p = std::min<int>(known_[left], with_left);
     const int q_parent = parent_[q];
-    const int q_left = child_[q][0];
+    const int q_left = Link(q, 0);
     known_[q_left] = std::min(known_[q_left], known_[q]);
-    child_[q_parent][1] = static_cast<std::uint16_t>(q_left);
+    Link(q_parent, 1) = static_cast<std::uint16_t>(q_left);
     parent_[q_left] = static_cast<std::uint16_t>(q_parent);
-    child_[q] = {static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(right)};
+    Link(q, 0) = static_cast<std::uint16_t>(left);
+    Link(q, 1) = static_cast<std::uint16_t>(right);
     parent_[left] = static_cast<std::uint16_t>(q);
     parent_[right] = static_cast<std::uint16_t>(q);
     known_[left] = static_cast<std::uint8_t>(with_left);
@@ -225,11 +217,11 @@ void LzhMatchFinder::Delete(int p) {
     const int above_right = Choose(both, int{known_[left]}, int{known_[p]});
     known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], above_right));
     known_[q] = std::min(known_[q], known_[p]);
-    child_[Choose(both, q, int{kSink})][1] = static_cast<std::uint16_t>(right);
+    Link(Choose(both, q, int{kSink}), 1) = static_cast<std::uint16_t>(right);
     parent_[right] = static_cast<std::uint16_t>(q);
   }
   parent_[q] = static_cast<std::uint16_t>(above);
-  link = static_cast<std::uint16_t>(q);
+  links_[link] = static_cast<std::uint16_t>(q);
   parent_[p] = kNone;
 }
 

@@ -71,18 +71,16 @@ class LzhMatchFinder {
   // whole words at the end of a string.
   static constexpr int kWindowBytes = kLzhWindowSize + kLzhLongestMatch - 1 + 8;
 
-  // An insertion on its way down: p is the node to compare next, below
-  // the given side of parent.
+  // An insertion on its way down: p is the node to compare next, reached
+  // through the link `link` of its parent.
   struct Walk {
     int r;
-    int parent;
-    int side = 1;   // a root's child counts as greater
-    int equal = 1;  // leading bytes r shares with parent
+    int link;
+    int equal = 1;  // leading bytes r shares with p's parent
     int p;
     // The best match so far as length * 4096 + (p - r) mod 4096; a match
     // must be longer than 2.
     int best = (kLzhMatchThreshold << 12) | kLzhWindowMask;
-    bool replaced = false;
   };
   int Root(int r) const;
   Walk Begin(int r, int root);
@@ -94,27 +92,29 @@ class LzhMatchFinder {
   // Number of equal leading bytes of the strings at a and b, from offset
   // `from` (all bytes before it known equal), at most 60.
   int CommonPrefix(int a, int b, int from) const;
-  // The link on the given side of parent (a node or a root), and the link
-  // of parent that holds child.
-  std::uint16_t& LinkOf(int parent, int side);
-  std::uint16_t& LinkTo(int parent, int child);
+  // A node's link on the given side, and the link of parent (a node or a
+  // root) that holds child.
+  std::uint16_t& Link(int node, int side) { return links_[2 * node + side]; }
+  int LinkTo(int parent, int child) const;
 
   std::array<std::uint8_t, kWindowBytes> window_;
   // A node number that takes writes meant for no node, beside the spare
   // node (kNone), whose links must stay empty.
   static constexpr int kSink = kLzhWindowSize + 1;
+  // Where the roots' links begin in links_.
+  static constexpr int kRootLinks = 2 * (kSink + 1);
 
-  // Each node's two links side by side, [0] to the smaller strings, [1] to
-  // the greater or equal ones, so that a step down loads both at once; 4096
-  // is a spare node with none, 4097 takes writes for none.
-  std::array<std::array<std::uint16_t, 2>, kLzhWindowSize + 2> child_;
+  // Each node's two links side by side, 2n to the smaller strings, 2n + 1
+  // to the greater or equal ones, so that a step down loads both at once
+  // (4096 is a spare node with none, 4097 takes writes for none); then one
+  // link for each root. A walk knows where it came from by one number.
+  std::array<std::uint16_t, kRootLinks + kRoots> links_;
   // A node, a root (kFirstRoot + hash) or kNone; 4096 takes writes for "no
   // node".
   std::array<std::uint16_t, kLzhWindowSize + 1> parent_;
   // Leading bytes known equal to the parent's string: at least 1, and no
   // more than the strings share; 4096 is spare.
   std::array<std::uint8_t, kLzhWindowSize + 1> known_;
-  std::array<std::uint16_t, kRoots> roots_;
   std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
 };
 
