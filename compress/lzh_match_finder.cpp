@@ -36,6 +36,7 @@ void LzhMatchFinder::Reset() {
   std::fill(window_.begin() + kLzhStart, window_.end(), 0);
   links_.fill(kNone);
   parent_.fill(kNone);
+  tree_of_.fill(0);
   // What is written for a missing node lands in the spare entries and is
   // never used.
   known_[kNone] = 1;
@@ -43,7 +44,7 @@ void LzhMatchFinder::Reset() {
 
 int LzhMatchFinder::Root(int r) const {
   const unsigned x = window_[r + 1] ^ window_[r + 2];
-  return kFirstRoot + window_[r] + 256 * static_cast<int>((x ^ (x >> 4)) & 0x0F);
+  return window_[r] + 256 * static_cast<int>((x ^ (x >> 4)) & 0x0F);
 }
 
 int LzhMatchFinder::CommonPrefix(int a, int b, int from) const {
@@ -60,20 +61,17 @@ int LzhMatchFinder::CommonPrefix(int a, int b, int from) const {
 }
 
 int LzhMatchFinder::LinkTo(int parent, int child) const {
-  // Chosen without jumps: which side a node hangs on is unpredictable. A
-  // root reads the links of the spare node, which has none.
-  const bool root = parent >= kFirstRoot;
-  const int node_link = 2 * Choose(root, int{kNone}, parent);
-  return Choose(root, kRootLinks + ((parent - kFirstRoot) & (kRoots - 1)),
-                node_link + (links_[node_link + 1] == child));
+  // Roots pair up like the two links of a node: one rule for both.
+  return 2 * parent + (links_[2 * parent + 1] == child);
 }
 
 LzhMatchFinder::Walk LzhMatchFinder::Begin(int r, int root) {
   Link(r, 0) = kNone;
   Link(r, 1) = kNone;
+  tree_of_[r] = static_cast<std::uint16_t>(root);
   Walk walk;
   walk.r = r;
-  walk.link = kRootLinks + root - kFirstRoot;
+  walk.link = 2 * kFirstRoot + root;
   walk.p = links_[walk.link];
   return walk;
 }
@@ -129,8 +127,7 @@ inline void LzhMatchFinder::Step(Walk& walk) {
 
 void LzhMatchFinder::Finish(const Walk& walk) {
   links_[walk.link] = static_cast<std::uint16_t>(walk.r);
-  const int owner = walk.link < kRootLinks ? walk.link >> 1 : kFirstRoot + walk.link - kRootLinks;
-  parent_[walk.r] = static_cast<std::uint16_t>(owner);
+  parent_[walk.r] = static_cast<std::uint16_t>(walk.link >> 1);
   known_[walk.r] = static_cast<std::uint8_t>(walk.equal);
 }
 
@@ -147,11 +144,9 @@ LzhMatch LzhMatchFinder::Insert(int r) {
 }
 
 bool LzhMatchFinder::CanPair(int r, int next) {
-  // A node's first bytes stay as they were when it was inserted, so its tree
-  // is still known from them.
   pair_roots_ = {Root(r), Root((r + 1) & kLzhWindowMask)};
-  return pair_roots_[0] != pair_roots_[1] &&
-         (parent_[next] == kNone || pair_roots_[0] != Root(next));
+  return (pair_roots_[0] != pair_roots_[1]) &
+         ((parent_[next] == kNone) | (pair_roots_[0] != tree_of_[next]));
 }
 
 template <bool kFirstMatch>

@@ -33,8 +33,10 @@ struct LzhMatch {
 class LzhMatchFinder {
  public:
   static constexpr std::uint16_t kNone = kLzhWindowSize;  // 4096
-  static constexpr int kFirstRoot = kLzhWindowSize + 1;   // 4097
   static constexpr int kRoots = 4096;
+  // Parents from here on are roots, two to a number as the two links of a
+  // node: root h is link h % 2 of kFirstRoot + h / 2.
+  static constexpr int kFirstRoot = kLzhWindowSize + 2;
 
   // Every tree empty; the window's first 4036 positions spaces, the rest 0.
   void Reset();
@@ -64,6 +66,7 @@ class LzhMatchFinder {
   // For tests: the parent of a node (kNone when it is in no tree), and the
   // bytes it is known to share with its parent.
   int Parent(int node) const { return parent_[node]; }
+  int Tree(int node) const { return tree_of_[node]; }
   int KnownPrefix(int node) const { return known_[node]; }
 
  private:
@@ -101,20 +104,20 @@ class LzhMatchFinder {
   // A node number that takes writes meant for no node, beside the spare
   // node (kNone), whose links must stay empty.
   static constexpr int kSink = kLzhWindowSize + 1;
-  // Where the roots' links begin in links_.
-  static constexpr int kRootLinks = 2 * (kSink + 1);
 
   // Each node's two links side by side, 2n to the smaller strings, 2n + 1
   // to the greater or equal ones, so that a step down loads both at once
-  // (4096 is a spare node with none, 4097 takes writes for none); then one
-  // link for each root. A walk knows where it came from by one number.
-  std::array<std::uint16_t, kRootLinks + kRoots> links_;
-  // A node, a root (kFirstRoot + hash) or kNone; 4096 takes writes for "no
-  // node".
+  // (4096 is a spare node with none, 4097 takes writes for none); then the
+  // roots' links. A walk knows where it came from by one number.
+  std::array<std::uint16_t, 2 * kFirstRoot + kRoots> links_;
+  // A node, a pair of roots (kFirstRoot on) or kNone; 4096 takes writes
+  // for "no node".
   std::array<std::uint16_t, kLzhWindowSize + 1> parent_;
   // Leading bytes known equal to the parent's string: at least 1, and no
   // more than the strings share; 4096 is spare.
   std::array<std::uint8_t, kLzhWindowSize + 1> known_;
+  // The tree (root) each node was inserted into.
+  std::array<std::uint16_t, kLzhWindowSize> tree_of_;
   std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
 };
 

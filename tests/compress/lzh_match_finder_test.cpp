@@ -35,15 +35,12 @@ void ExpectKnownPrefixesTrue(const LzhMatchFinder& finder) {
 
 // The longest string of r's tree that r shares more than 2 bytes with.
 int LongestInTree(const LzhMatchFinder& finder, int r) {
-  auto root = [&finder](int node) {
-    int parent = finder.Parent(node);
-    while (parent < LzhMatchFinder::kFirstRoot) parent = finder.Parent(parent);
-    return parent;
-  };
-  const int tree = root(r);
+  const int tree = finder.Tree(r);
   int longest = 0;
   for (int node = 0; node < kLzhWindowSize; ++node) {
-    if (node == r || finder.Parent(node) == LzhMatchFinder::kNone || root(node) != tree) continue;
+    if (node == r || finder.Parent(node) == LzhMatchFinder::kNone || finder.Tree(node) != tree) {
+      continue;
+    }
     longest = std::max(longest, SharedPrefix(finder, r, node));
   }
   return longest > kLzhMatchThreshold ? longest : 0;
