@@ -61,7 +61,7 @@ class LzhMatchFinder {
   template <bool kFirstMatch>
   std::array<LzhMatch, 2> InsertPair(int r);
   // Removes position p from its tree; nothing when it is in none.
-  void Delete(int p);
+  inline void Delete(int p);
 
   // For tests: the parent of a node (kNone when it is in no tree), and the
   // bytes it is known to share with its parent.
@@ -76,11 +76,13 @@ class LzhMatchFinder {
 
   // An insertion on its way down: p is the node to compare next, reached
   // through the link `link` of its parent.
+  // Unsigned and as wide as a pointer, so that they index without being
+  // widened first.
   struct Walk {
-    int r;
-    int link;
-    int equal = 1;  // leading bytes r shares with p's parent
-    int p;
+    std::size_t r;
+    std::size_t link;
+    std::size_t equal = 1;  // leading bytes r shares with p's parent
+    std::size_t p;
     // The best match so far as length * 4096 + (p - r) mod 4096; a match
     // must be longer than 2.
     int best = (kLzhMatchThreshold << 12) | kLzhWindowMask;
@@ -98,7 +100,10 @@ class LzhMatchFinder {
   // A node's link on the given side, and the link of parent (a node or a
   // root) that holds child.
   std::uint16_t& Link(int node, int side) { return links_[2 * node + side]; }
-  int LinkTo(int parent, int child) const;
+  int LinkTo(int parent, int child) const {
+    // Roots pair up like the two links of a node: one rule for both.
+    return 2 * parent + (links_[2 * parent + 1] == child);
+  }
 
   std::array<std::uint8_t, kWindowBytes> window_;
   // A node number that takes writes meant for no node, beside the spare
@@ -120,5 +125,76 @@ class LzhMatchFinder {
   std::array<std::uint16_t, kLzhWindowSize> tree_of_;
   std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
 };
+
+// if_true when condition holds, else if_false, by a conditional move: for
+// conditions that data decides at random, where the compiler might jump.
+namespace internal {
+
+template <typename T>
+T Choose(bool condition, T if_true, T if_false) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("test %[condition], %[condition]\n\tcmovnz %[if_true], %[if_false]"
+      : [if_false] "+r"(if_false)
+      : [condition] "r"(condition), [if_true] "rm"(if_true)
+      : "cc");
+  return if_false;
+#else
+  return condition ? if_true : if_false;
+#endif
+}
+
+}  // namespace internal
+
+inline void LzhMatchFinder::Delete(int p) {
+  if (parent_[p] == kNone) return;
+  const int above = parent_[p];
+  // A string shares with another at least the fewest bytes shared along a
+  // chain of parents between them, so the nodes that move keep a true
+  // lower bound without comparing.
+  const int link = LinkTo(above, p);
+  const int left = Link(p, 0);
+  const int right = Link(p, 1);
+  const bool both = (left != kNone) & (right != kNone);
+  int q;
+  // The spare node (none) has no right child either: one test for both.
+  if ((right != kNone) & (Link(left, 1) != kNone)) {
+    // The greatest of the smaller strings takes p's place: the rightmost
+    // node of p's left subtree, whose left child takes its place.
+    q = left;
+    int with_left = kLzhLongestMatch;
+    do {
+      q = Link(q, 1);
+      with_left = std::min<int>(with_left, known_[q]);
+    } while (Link(q, 1) != kNone);
+    const int with_p = std::min<int>(known_[left], with_left);
+    const int q_parent = parent_[q];
+    const int q_left = Link(q, 0);
+    known_[q_left] = std::min(known_[q_left], known_[q]);
+    Link(q_parent, 1) = static_cast<std::uint16_t>(q_left);
+    parent_[q_left] = static_cast<std::uint16_t>(q_parent);
+    Link(q, 0) = static_cast<std::uint16_t>(left);
+    Link(q, 1) = static_cast<std::uint16_t>(right);
+    parent_[left] = static_cast<std::uint16_t>(q);
+    parent_[right] = static_cast<std::uint16_t>(q);
+    known_[left] = static_cast<std::uint8_t>(with_left);
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], with_p));
+    // Below a root this is 1, as p's own is.
+    known_[q] = static_cast<std::uint8_t>(std::min<int>(known_[p], with_p));
+  } else {
+    // No child, one child, or a left child without a right one: that child
+    // (or none) takes p's place, and with two the right one hangs below it.
+    // The same writes serve every case, without jumps on which it is; a
+    // missing node's writes land in the spare entries.
+    q = internal::Choose(left != kNone, left, right);
+    const int above_right = internal::Choose(both, int{known_[left]}, int{known_[p]});
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], above_right));
+    known_[q] = std::min(known_[q], known_[p]);
+    Link(internal::Choose(both, q, int{kSink}), 1) = static_cast<std::uint16_t>(right);
+    parent_[right] = static_cast<std::uint16_t>(q);
+  }
+  parent_[q] = static_cast<std::uint16_t>(above);
+  links_[link] = static_cast<std::uint16_t>(q);
+  parent_[p] = kNone;
+}
 
 }  // namespace vk::compress
