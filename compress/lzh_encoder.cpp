@@ -142,9 +142,12 @@ class LzhMatchSource {
             s_ = (s_ + 1) & kLzhWindowMask;
             const int first = r_;
             r_ = (r_ + 1) & kLzhWindowMask;
-            // The first's match is wanted only when a symbol starts there.
-            const auto matches = first == wanted ? finder_.InsertPair<true>(first)
-                                                 : finder_.InsertPair<false>(first);
+            // Matches are wanted only where a symbol may start: at the
+            // position wanted, and after it when that symbol is a literal.
+            const int behind = Behind(wanted);
+            const auto matches = behind == 1   ? finder_.InsertPair<true, true>(first)
+                                 : behind == 0 ? finder_.InsertPair<false, true>(first)
+                                               : finder_.InsertPair<false, false>(first);
             Keep(first, matches[0]);
             Keep(r_, matches[1]);
             return;

@@ -130,23 +130,24 @@ bool LzhMatchFinder::CanPair(int r, int next) {
          ((parent_[next] == kNone) | (pair_roots_[0] != tree_of_[next]));
 }
 
-template <bool kFirstMatch>
+template <bool kFirstMatch, bool kSecondMatch>
 std::array<LzhMatch, 2> LzhMatchFinder::InsertPair(int r) {
   Walk one = Begin(r, pair_roots_[0]);
   Walk two = Begin((r + 1) & kLzhWindowMask, pair_roots_[1]);
   // Two walks in step keep more work in flight.
   while ((one.p != kNone) & (two.p != kNone)) {
     Step<kFirstMatch>(one);
-    Step<true>(two);
+    Step<kSecondMatch>(two);
   }
   while (one.p != kNone) Step<kFirstMatch>(one);
-  while (two.p != kNone) Step<true>(two);
+  while (two.p != kNone) Step<kSecondMatch>(two);
   Finish(one);
   Finish(two);
   return {MatchOf(one), MatchOf(two)};
 }
 
-template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<false>(int r);
-template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<true>(int r);
+template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<false, false>(int r);
+template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<false, true>(int r);
+template std::array<LzhMatch, 2> LzhMatchFinder::InsertPair<true, true>(int r);
 
 }  // namespace vk::compress

@@ -55,10 +55,10 @@ class LzhMatchFinder {
   // InsertPair(r): when r's tree is neither next's nor r + 1's.
   bool CanPair(int r, int next);
   // Inserts r and then r + 1 as two calls of Insert would, walking both
-  // trees at once, and returns their matches; r's only when kFirstMatch.
-  // Only after CanPair(r, next) has said yes (and Delete(next) and the next
-  // Store), whose trees it uses.
-  template <bool kFirstMatch>
+  // trees at once, and returns the matches asked for: r's when
+  // kFirstMatch, r + 1's when kSecondMatch. Only after CanPair(r, next) has
+  // said yes (and Delete(next) and the next Store), whose trees it uses.
+  template <bool kFirstMatch, bool kSecondMatch>
   std::array<LzhMatch, 2> InsertPair(int r);
   // Removes position p from its tree; nothing when it is in none.
   inline void Delete(int p);

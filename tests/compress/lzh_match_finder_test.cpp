@@ -138,7 +138,7 @@ TEST_P(LzhMatchFinderTest, PairedInsertionsMatchSingleOnes) {
     r = (r + 1) & kLzhWindowMask;
     if (paired->CanPair(r, s)) {
       advance(*paired);
-      const auto matches = paired->InsertPair<true>(r);
+      const auto matches = paired->InsertPair<true, true>(r);
       const LzhMatch first = single->Insert(r);
       advance(*single);
       const LzhMatch second = single->Insert((r + 1) & kLzhWindowMask);
