@@ -53,33 +53,41 @@ void LzhModel::Reset() {
 }
 
 void LzhModel::Rebuild() {
-  // Collect the leaves at the bottom, in their old order, counts halved.
-  int leaf = 0;
+  // The leaves in their old order, counts halved: still in order of count.
+  std::array<std::uint16_t, kLzhSymbols> leaf_count;
+  std::array<std::uint16_t, kLzhSymbols> leaf_child;
+  int leaves = 0;
   for (int node = 0; node < kLzhNodes; ++node) {
     if (child[node] >= kLzhNodes) {
-      frequency[leaf] = static_cast<std::uint16_t>((frequency[node] + 1) / 2);
-      child[leaf] = child[node];
-      ++leaf;
+      leaf_count[leaves] = static_cast<std::uint16_t>((frequency[node] + 1) / 2);
+      leaf_child[leaves] = child[node];
+      ++leaves;
     }
   }
-  // Join pairs from the bottom up, inserting each sum where it keeps the
-  // counts ordered (after every equal count).
-  for (int node = kLzhSymbols, first = 0; node < kLzhNodes; ++node, first += 2) {
-    const auto sum = static_cast<std::uint16_t>(frequency[first] + frequency[first + 1]);
-    frequency[node] = sum;
-    int place = node - 1;
-    while (sum < frequency[place]) --place;
-    ++place;
-    std::copy_backward(frequency.begin() + place, frequency.begin() + node,
-                       frequency.begin() + node + 1);
-    std::copy_backward(child.begin() + place, child.begin() + node, child.begin() + node + 1);
-    frequency[place] = sum;
-    child[place] = static_cast<std::uint16_t>(first);
+  // Pairs join from the bottom up, each sum placed after every count not
+  // above it. The sums come in order, and a sum always lands above its
+  // pair, so the nodes come out as a merge of the leaves and the sums: at
+  // each place the next leaf unless the next sum, once its pair is placed,
+  // is smaller.
+  int leaf = 0;
+  int first = 0;  // the pair of the next sum
+  for (int node = 0; node < kLzhNodes; ++node) {
+    const bool sum_ready = first + 1 < node;
+    const int sum = sum_ready ? frequency[first] + frequency[first + 1] : 0;
+    if (leaf < kLzhSymbols && (!sum_ready || leaf_count[leaf] <= sum)) {
+      frequency[node] = leaf_count[leaf];
+      child[node] = leaf_child[leaf];
+      ++leaf;
+    } else {
+      frequency[node] = static_cast<std::uint16_t>(sum);
+      child[node] = static_cast<std::uint16_t>(first);
+      first += 2;
+    }
   }
   for (int node = 0; node < kLzhNodes; ++node) {
-    const int first = child[node];
-    parent[first] = static_cast<std::uint16_t>(node);
-    if (first < kLzhNodes) parent[first + 1] = static_cast<std::uint16_t>(node);
+    const int first_child = child[node];
+    parent[first_child] = static_cast<std::uint16_t>(node);
+    if (first_child < kLzhNodes) parent[first_child + 1] = static_cast<std::uint16_t>(node);
   }
   FillPeek();
 }

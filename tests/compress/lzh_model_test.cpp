@@ -125,6 +125,51 @@ TEST(LzhModelTest, RebuildsWhenTheRootReachesItsLimit) {
   ExpectPeekAgrees(model);
 }
 
+// The rebuild as the format states it: each sum inserted after every count
+// not above it. Archives depend on every tie going the same way.
+void RebuildByInsertion(LzhModel& model) {
+  int leaf = 0;
+  for (int node = 0; node < kLzhNodes; ++node) {
+    if (model.child[node] >= kLzhNodes) {
+      model.frequency[leaf] = static_cast<std::uint16_t>((model.frequency[node] + 1) / 2);
+      model.child[leaf] = model.child[node];
+      ++leaf;
+    }
+  }
+  for (int node = kLzhSymbols, first = 0; node < kLzhNodes; ++node, first += 2) {
+    const auto sum = static_cast<std::uint16_t>(model.frequency[first] + model.frequency[first + 1]);
+    int place = node - 1;
+    while (sum < model.frequency[place]) --place;
+    ++place;
+    for (int moved = node; moved > place; --moved) {
+      model.frequency[moved] = model.frequency[moved - 1];
+      model.child[moved] = model.child[moved - 1];
+    }
+    model.frequency[place] = sum;
+    model.child[place] = static_cast<std::uint16_t>(first);
+  }
+}
+
+TEST(LzhModelTest, RebuildPlacesEverySumAsInsertionWould) {
+  std::mt19937 random(5);
+  // Few distinct counts make many ties; skewed ones make deep trees.
+  for (const double skew : {0.5, 0.05, 0.005}) {
+    LzhModel model;
+    model.Reset();
+    std::geometric_distribution<int> symbols(skew);
+    for (int step = 0; step < 20000; ++step) model.Update(symbols(random) % kLzhSymbols);
+    LzhModel expected = model;
+    RebuildByInsertion(expected);
+    model.Rebuild();
+    for (int node = 0; node < kLzhNodes; ++node) {
+      ASSERT_EQ(model.frequency[node], expected.frequency[node]) << "node " << node;
+      ASSERT_EQ(model.child[node], expected.child[node]) << "node " << node;
+    }
+    ExpectOrdered(model);
+    ExpectPeekAgrees(model);
+  }
+}
+
 TEST(LzhModelTest, PositionCodesAreCanonical) {
   const PositionCode& table = PositionCodeTable();
   const std::uint8_t first_codes[] = {0x00, 0x20, 0x30, 0x40, 0x50, 0x58, 0x60,
