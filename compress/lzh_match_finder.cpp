@@ -125,9 +125,13 @@ LzhMatch LzhMatchFinder::Insert(int r) {
 }
 
 bool LzhMatchFinder::CanPair(int r, int next) {
-  pair_roots_ = {Root(r), Root((r + 1) & kLzhWindowMask)};
-  return (pair_roots_[0] != pair_roots_[1]) &
-         ((parent_[next] == kNone) | (pair_roots_[0] != tree_of_[next]));
+  const int tree = Root(r);
+  const int next_tree = Root((r + 1) & kLzhWindowMask);
+  pair_roots_ = {tree, next_tree};
+  const bool apart = tree != next_tree;
+  const bool next_in_none = parent_[next] == kNone;
+  const bool next_elsewhere = tree != tree_of_[next];
+  return apart & (next_in_none | next_elsewhere);
 }
 
 template <bool kFirstMatch, bool kSecondMatch>

@@ -12,9 +12,9 @@
 // to share with its parent (exactly when inserted, at least after the tree
 // has changed around it), so a step down compares only from there on; this
 // changes no result. Walks into two different trees can go together,
-// keeping the processor busier than one walk alone. The roots, the order, the insertion and deletion rules
-// and the replacement decide which of equal matches is found, so they fix
-// the encoder's output bytes.
+// keeping the processor busier than one walk alone. The roots, the order,
+// the insertion and deletion rules and the replacement decide which of
+// equal matches is found, so they fix the encoder's output bytes.
 
 #include <array>
 #include <cstdint>
@@ -157,7 +157,8 @@ inline void LzhMatchFinder::Delete(int p) {
   const bool both = (left != kNone) & (right != kNone);
   int q;
   // The spare node (none) has no right child either: one test for both.
-  if ((right != kNone) & (Link(left, 1) != kNone)) {
+  const bool left_has_right = Link(left, 1) != kNone;
+  if ((right != kNone) & left_has_right) {
     // The greatest of the smaller strings takes p's place: the rightmost
     // node of p's left subtree, whose left child takes its place.
     q = left;

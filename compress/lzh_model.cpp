@@ -145,8 +145,9 @@ int LzhModel::SwapUp(int node, std::uint16_t count) {
   const int swap_child = child[swap];
   // peek leads to nodes, not symbols: two leaves trading places leave it
   // as it is.
-  peek_stale_ |= (near_root_[node] | near_root_[swap]) &
-                 ((node_child < kLzhNodes) | (swap_child < kLzhNodes));
+  const bool near_root = near_root_[node] || near_root_[swap];
+  const bool inner = (node_child < kLzhNodes) | (swap_child < kLzhNodes);
+  peek_stale_ |= near_root & inner;
   parent[node_child] = static_cast<std::uint16_t>(swap);
   if (node_child < kLzhNodes) parent[node_child + 1] = static_cast<std::uint16_t>(swap);
 
