@@ -78,7 +78,7 @@ inline void LzhMatchFinder::Step(Walk& walk) {
   std::size_t next_side;
   if (difference != 0) [[likely]] {
     // Past 60 when the strings are equal in all 60 bytes.
-    next_equal = from + static_cast<std::size_t>(__builtin_ctzll(difference)) / 8;
+    next_equal = from + static_cast<unsigned>(__builtin_ctzll(difference)) / 8;
     // In big-endian order the words compare like the strings.
     next_side = __builtin_bswap64(mine) > __builtin_bswap64(theirs);
   } else {
