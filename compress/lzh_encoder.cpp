@@ -125,6 +125,23 @@ class LzhMatchSource {
 
   // One position further, or two at once when their trees allow it.
   void Advance(int wanted) {
+    const std::uint8_t* const in = context_.InputCursor();
+    if (context_.InputEnd() - in >= 2) [[likely]] {
+      // Both bytes are in the source's buffer: taken as ReadSourceByte
+      // would hand them out, without its test for the end.
+      finder_.Delete(s_);
+      finder_.Store(s_, in[0]);
+      s_ = (s_ + 1) & kLzhWindowMask;
+      r_ = (r_ + 1) & kLzhWindowMask;
+      if (finder_.CanPair(r_, s_)) {
+        context_.SkipInput(2);
+        InsertPair(wanted, in[1]);
+      } else {
+        context_.SkipInput(1);
+        Keep(r_, finder_.Insert(r_));
+      }
+      return;
+    }
     if (!input_ended_) {
       const std::uint8_t byte = context_.ReadSourceByte();
       if (context_.EndOfInput()) {
@@ -137,19 +154,7 @@ class LzhMatchSource {
         if (finder_.CanPair(r_, s_)) {
           const std::uint8_t next_byte = context_.ReadSourceByte();
           if (!context_.EndOfInput()) {
-            finder_.Delete(s_);
-            finder_.Store(s_, next_byte);
-            s_ = (s_ + 1) & kLzhWindowMask;
-            const int first = r_;
-            r_ = (r_ + 1) & kLzhWindowMask;
-            // Matches are wanted only where a symbol may start: at the
-            // position wanted, and after it when that symbol is a literal.
-            const int behind = Behind(wanted);
-            const auto matches = behind == 1   ? finder_.InsertPair<true, true>(first)
-                                 : behind == 0 ? finder_.InsertPair<false, true>(first)
-                                               : finder_.InsertPair<false, false>(first);
-            Keep(first, matches[0]);
-            Keep(r_, matches[1]);
+            InsertPair(wanted, next_byte);
             return;
           }
           input_ended_ = true;
@@ -164,6 +169,23 @@ class LzhMatchSource {
     r_ = (r_ + 1) & kLzhWindowMask;
     --ahead_;
     if (ahead_ > 0) Keep(r_, finder_.Insert(r_));
+  }
+
+  // Stores the next byte and inserts the last position and that one.
+  void InsertPair(int wanted, std::uint8_t next_byte) {
+    finder_.Delete(s_);
+    finder_.Store(s_, next_byte);
+    s_ = (s_ + 1) & kLzhWindowMask;
+    const int first = r_;
+    r_ = (r_ + 1) & kLzhWindowMask;
+    // Matches are wanted only where a symbol may start: at the position
+    // wanted, and after it when that symbol is a literal.
+    const int behind = Behind(wanted);
+    const auto matches = behind == 1   ? finder_.InsertPair<true, true>(first)
+                         : behind == 0 ? finder_.InsertPair<false, true>(first)
+                                       : finder_.InsertPair<false, false>(first);
+    Keep(first, matches[0]);
+    Keep(r_, matches[1]);
   }
 
   CodecContext& context_;
