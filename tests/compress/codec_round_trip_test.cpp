@@ -74,5 +74,22 @@ TEST(CodecRoundTripTest, SingleByteRuns) {
   }
 }
 
+// A stream that delivers a few bytes per read makes the source's buffer end
+// anywhere: the encoders take their bytes from it in pieces of their own
+// where it holds enough, and byte by byte near its end.
+TEST(CodecRoundTripTest, EncodersIgnoreHowTheInputArrives) {
+  const Bytes plain = Sample(SampleKind::kText, 30000, 3);
+  for (const MethodKind kind : {MethodKind::mkRLE, MethodKind::mkLZH}) {
+    const Bytes whole = Encode(kind, plain);
+    for (const std::size_t limit : {1, 2, 3, 7, 61, 8191}) {
+      RecordingSource source(plain, limit);
+      vk::platform::TMemoryStream dest;
+      RunCodec(nullptr, dest, source, CodecDirection::kCompressing, kind, 0,
+               static_cast<std::int32_t>(plain.size()));
+      ASSERT_TRUE(dest.Data() == whole) << "limit " << limit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vk::compress::testing
