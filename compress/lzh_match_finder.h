@@ -16,7 +16,9 @@
 // the insertion and deletion rules and the replacement decide which of
 // equal matches is found, so they fix the encoder's output bytes.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "compress/lzh_model.h"
@@ -126,10 +128,10 @@ class LzhMatchFinder {
   std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
 };
 
-// if_true when condition holds, else if_false, by a conditional move: for
-// conditions that data decides at random, where the compiler might jump.
 namespace internal {
 
+// if_true when condition holds, else if_false, by a conditional move: for
+// conditions that data decides at random, where the compiler might jump.
 template <typename T>
 T Choose(bool condition, T if_true, T if_false) {
 #if defined(__x86_64__) && defined(__GNUC__)
