@@ -20,6 +20,13 @@ namespace {
 
 constexpr std::string_view kVendor = "velmor-kit";
 
+// Every .menu file names the menu format's DTD by this fixed address (the
+// freedesktop menu standard's own page), so that menu readers know the
+// version; the file must carry it byte for byte.
+constexpr std::string_view kMenuDtdAddress =
+    "http://www.freedesktop.org/standards/menu-"
+    "spec/menu-1.0.dtd";
+
 std::string Hex32(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08x", value);
@@ -389,7 +396,7 @@ bool ProgmanService::WriteMenu(std::string_view name, const std::vector<std::str
   for (const auto& id : itemIds) filenames += "      <Filename>" + XmlEscape(id) + "</Filename>\n";
   std::string text =
       "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-      " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+      " \"" + std::string(kMenuDtdAddress) + "\">\n"
       "<!-- A program group made by velmor-kit; removed with the group. -->\n"
       "<Menu>\n"
       "  <Name>Applications</Name>\n"

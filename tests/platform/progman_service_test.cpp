@@ -97,8 +97,14 @@ TEST_F(ProgmanTest, TheInstallersLinesBecomeASubmenuWithValidEntries) {
   EXPECT_EQ(ReadDesktopEntryValue(found->items[1].file, "Exec"), runExec);
   EXPECT_EQ(ReadDesktopEntryValue(found->items[1].file, "Path"), runner.parent_path().string());
 
-  // The menu lists the items in the order they were added.
+  // The menu lists the items in the order they were added, after the
+  // document type that menu readers go by.
   std::string menu = testing::ReadFile(found->menuFile);
+  EXPECT_EQ(menu.rfind("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-",
+                       0),
+            0u);
+  EXPECT_NE(menu.find("/menu-1.0.dtd\">\n<!--"), std::string::npos);
   EXPECT_NE(menu.find("<Directory>" + found->directoryFile.filename().string()), std::string::npos);
   auto first = menu.find(found->items[0].file.stem().string());
   auto second = menu.find(found->items[1].file.stem().string());
