@@ -129,10 +129,7 @@ class LzhMatchSource {
     if (context_.InputEnd() - in >= 2) [[likely]] {
       // Both bytes are in the source's buffer: taken as ReadSourceByte
       // would hand them out, without its test for the end.
-      finder_.Delete(s_);
-      finder_.Store(s_, in[0]);
-      s_ = (s_ + 1) & kLzhWindowMask;
-      r_ = (r_ + 1) & kLzhWindowMask;
+      Slide(in[0]);
       if (finder_.CanPair(r_, s_)) {
         context_.SkipInput(2);
         InsertPair(wanted, in[1]);
@@ -147,10 +144,7 @@ class LzhMatchSource {
       if (context_.EndOfInput()) {
         input_ended_ = true;
       } else {
-        finder_.Delete(s_);
-        finder_.Store(s_, byte);
-        s_ = (s_ + 1) & kLzhWindowMask;
-        r_ = (r_ + 1) & kLzhWindowMask;
+        Slide(byte);
         if (finder_.CanPair(r_, s_)) {
           const std::uint8_t next_byte = context_.ReadSourceByte();
           if (!context_.EndOfInput()) {
@@ -171,13 +165,19 @@ class LzhMatchSource {
     if (ahead_ > 0) Keep(r_, finder_.Insert(r_));
   }
 
-  // Stores the next byte and inserts the last position and that one.
-  void InsertPair(int wanted, std::uint8_t next_byte) {
+  // The oldest position gives way to the next byte, and the window moves
+  // one position on.
+  void Slide(std::uint8_t byte) {
     finder_.Delete(s_);
-    finder_.Store(s_, next_byte);
+    finder_.Store(s_, byte);
     s_ = (s_ + 1) & kLzhWindowMask;
-    const int first = r_;
     r_ = (r_ + 1) & kLzhWindowMask;
+  }
+
+  // Takes the next byte and inserts the last position and the next one.
+  void InsertPair(int wanted, std::uint8_t next_byte) {
+    const int first = r_;
+    Slide(next_byte);
     // Matches are wanted only where a symbol may start: at the position
     // wanted, and after it when that symbol is a literal.
     const int behind = Behind(wanted);
@@ -190,9 +190,9 @@ class LzhMatchSource {
 
   CodecContext& context_;
   LzhMatchFinder& finder_;
-  int s_ = 0;           // the oldest position, next to be replaced
-  int r_ = kLzhStart;   // the last position inserted
-  int ahead_ = 0;       // bytes of input from r_ on, up to 60
+  int s_ = 0;          // the oldest position, next to be replaced
+  int r_ = kLzhStart;  // the last position inserted
+  int ahead_ = 0;      // bytes of input from r_ on, up to 60
   bool input_ended_ = false;
   std::array<LzhMatch, kKeptMask + 1> matches_{};
 };

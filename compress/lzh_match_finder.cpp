@@ -88,7 +88,8 @@ inline void LzhMatchFinder::Step(Walk& walk) {
   }
   if constexpr (kFindMatch) {
     // Longer first, then nearer: (p - r) mod 4096 grows as p comes nearer.
-    walk.best = std::max(walk.best, static_cast<int>((next_equal << 12) | ((p - r) & kLzhWindowMask)));
+    walk.best =
+        std::max(walk.best, static_cast<int>((next_equal << 12) | ((p - r) & kLzhWindowMask)));
   }
   if (next_equal >= kLzhLongestMatch) {
     // r equals p in all 60 bytes and is newer: r takes p's place, through

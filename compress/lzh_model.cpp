@@ -125,8 +125,8 @@ int LzhModel::LastBelow(int node, std::uint16_t count) const {
   const __m128i wanted = _mm_set1_epi16(static_cast<short>(count));
   for (;; next += kScanWidth) {
     const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&frequency[next]));
-    const int reached = _mm_movemask_epi8(
-        _mm_cmpeq_epi16(_mm_subs_epu16(wanted, counts), _mm_setzero_si128()));
+    const int reached =
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(wanted, counts), _mm_setzero_si128()));
     if (reached != 0) return next + (__builtin_ctz(static_cast<unsigned>(reached)) >> 1) - 1;
   }
 #else
