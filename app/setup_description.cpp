@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace vk::app {
 namespace {

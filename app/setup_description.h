@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/install_option.h"
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace vk::platform {
 class FileSystem;

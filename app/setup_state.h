@@ -10,7 +10,7 @@
 
 #include "app/install_option.h"
 #include "app/setup_description.h"
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace vk::app {
 

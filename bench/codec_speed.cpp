@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "compress/codec_context.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace {
 

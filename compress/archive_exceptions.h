@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/exception.h"
+#include "platform/base/exception.h"
 
 namespace vk::compress {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "compress/method_kind.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace vk::compress {
 

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace vk::compress {
 

@@ -18,8 +18,8 @@
 #include "compress/archive_format.h"
 #include "compress/codec_context.h"
 #include "compress/method_kind.h"
-#include "platform/exception.h"
-#include "platform/stream.h"
+#include "platform/base/exception.h"
+#include "platform/files/stream.h"
 
 namespace vk::platform {
 class FileSystem;

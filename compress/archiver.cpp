@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "compress/archive_exceptions.h"
-#include "platform/file_system.h"
-#include "platform/path_case.h"
+#include "platform/files/file_system.h"
+#include "platform/base/windows_case.h"
 
 namespace vk::compress {
 

@@ -21,7 +21,7 @@
 #include "compress/archive_format.h"
 #include "compress/codec_context.h"
 #include "compress/method_kind.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace vk::platform {
 class FileSystem;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "compress/method_kind.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace vk::compress {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "compress/archiver.h"
-#include "platform/exception.h"
-#include "platform/file_system.h"
-#include "platform/stream.h"
+#include "platform/base/exception.h"
+#include "platform/files/file_system.h"
+#include "platform/files/stream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "app/entry_point.h"
-#include "platform/file_system.h"
-#include "platform/machine.h"
+#include "platform/files/file_system.h"
+#include "platform/machine/machine.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/fltk/fltk_backend.h"
 

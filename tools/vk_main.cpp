@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/exception.h"
+#include "platform/base/exception.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
 #include "tools/vk/terminal_text.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/exception.h"
-#include "platform/machine.h"
+#include "platform/base/exception.h"
+#include "platform/machine/machine.h"
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit/toolkit_internal.h"
 

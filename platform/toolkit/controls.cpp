@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/exception.h"
-#include "platform/machine.h"
+#include "platform/base/code_page.h"
+#include "platform/base/exception.h"
+#include "platform/machine/machine.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit/form.h"

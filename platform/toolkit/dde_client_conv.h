@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dde.h"
+#include "platform/shell/dde.h"
 
 namespace vk::toolkit {
 

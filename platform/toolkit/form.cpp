@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/exception.h"
+#include "platform/base/exception.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/backend.h"
 

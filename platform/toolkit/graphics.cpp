@@ -7,7 +7,7 @@
 #include <map>
 #include <filesystem>
 
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/bmp_decoder.h"
 #include "platform/toolkit/toolkit_internal.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/exception.h"
+#include "platform/base/exception.h"
 
 namespace vk::toolkit {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "compress/archive_writer.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 

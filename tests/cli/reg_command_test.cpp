@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/reg_file.h"
-#include "platform/registry.h"
-#include "platform/sqlite_registry.h"
+#include "platform/machine/machine.h"
+#include "platform/registry/reg_file.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/sqlite_registry.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 #include "tools/vk/command_error.h"

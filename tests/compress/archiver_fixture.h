@@ -16,8 +16,8 @@
 
 #include "compress/archive_writer.h"
 #include "compress/archiver.h"
-#include "platform/file_system.h"
-#include "platform/stream.h"
+#include "platform/files/file_system.h"
+#include "platform/files/stream.h"
 #include "tests/support/test_machine.h"
 
 namespace vk::compress::testing {

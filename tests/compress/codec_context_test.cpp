@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "codec_test_util.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace vk::compress::testing {
 namespace {

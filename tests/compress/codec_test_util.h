@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compress/codec_context.h"
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 namespace vk::compress::testing {
 

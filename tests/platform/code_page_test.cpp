@@ -1,7 +1,7 @@
 // The code page at the host boundary: Windows-1252 to UTF-8 and back, and
 // UTF-16LE files as Windows tools write them.
 
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Windows file functions on the host, through a test machine.
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

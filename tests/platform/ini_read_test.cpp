@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::platform {

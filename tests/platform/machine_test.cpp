@@ -1,6 +1,6 @@
 // The machine's mapping of Windows paths onto the host.
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <gtest/gtest.h>
 

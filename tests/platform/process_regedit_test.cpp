@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/vk_program.h"
 

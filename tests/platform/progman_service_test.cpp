@@ -1,4 +1,4 @@
-#include "platform/progman.h"
+#include "platform/shell/progman.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/desktop_entry.h"
+#include "platform/base/code_page.h"
+#include "platform/shell/desktop_entry.h"
 #include "platform/toolkit/dde_client_conv.h"
 #include "tests/platform/desktop_validate.h"
 #include "tests/support/test_machine.h"

@@ -1,8 +1,8 @@
-#include "platform/services.h"
+#include "platform/shell/services.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/progman.h"
+#include "platform/shell/progman.h"
 #include "platform/toolkit/dde_client_conv.h"
 #include "tests/support/test_machine.h"
 

@@ -2,7 +2,7 @@
 // malformed lines that are skipped while the rest imports, and export that
 // reads back into the same store.
 
-#include "platform/reg_file.h"
+#include "platform/registry/reg_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
-#include "platform/sqlite_registry.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/sqlite_registry.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::platform {

@@ -2,7 +2,7 @@
 // types, system keys and its uninstall entry, the calls the uninstaller and
 // vk reg need, and the store's behaviour under two processes at once.
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite_registry.h"
+#include "platform/registry/sqlite_registry.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::platform {

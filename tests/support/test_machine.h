@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/machine.h"
+#include "platform/files/file_system.h"
+#include "platform/machine/machine.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::testing {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/exception.h"
+#include "platform/base/exception.h"
 #include "toolkit_fixture.h"
 
 namespace vk::toolkit {

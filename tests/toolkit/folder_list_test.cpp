@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
-#include "platform/machine.h"
+#include "platform/base/exception.h"
+#include "platform/machine/machine.h"
 #include "toolkit_fixture.h"
 
 namespace vk::toolkit {

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/stream.h"
+#include "platform/machine/machine.h"
+#include "platform/files/stream.h"
 #include "platform/toolkit/bmp_decoder.h"
 #include "toolkit_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace vk::cli {
 namespace fs = std::filesystem;

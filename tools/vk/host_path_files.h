@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/path_map.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_map.h"
 
 namespace vk::cli {
 

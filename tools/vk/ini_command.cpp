@@ -19,7 +19,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/setup_description.h"
 #include "app/source_folder.h"
-#include "platform/code_page.h"
-#include "platform/file_system.h"
-#include "platform/machine.h"
+#include "platform/base/code_page.h"
+#include "platform/files/file_system.h"
+#include "platform/machine/machine.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
 #include "tools/vk/prefix_option.h"

@@ -1,6 +1,6 @@
 #include "tools/vk/prefix_option.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace vk::cli {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/dde.h"
-#include "platform/machine.h"
-#include "platform/progman.h"
-#include "platform/shell_windows.h"
+#include "platform/base/code_page.h"
+#include "platform/shell/dde.h"
+#include "platform/machine/machine.h"
+#include "platform/shell/progman.h"
+#include "platform/shell/shell_windows.h"
 #include "platform/toolkit/dde_client_conv.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/machine.h"
-#include "platform/reg_file.h"
-#include "platform/registry.h"
-#include "platform/sqlite_registry.h"
+#include "platform/base/code_page.h"
+#include "platform/machine/machine.h"
+#include "platform/registry/reg_file.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/sqlite_registry.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
 #include "tools/vk/prefix_option.h"

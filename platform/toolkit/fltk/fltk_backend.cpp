@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace vk::toolkit::fltk {
 namespace {

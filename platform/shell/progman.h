@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dde.h"
-#include "platform/process.h"
-#include "platform/shell_windows.h"
+#include "platform/shell/dde.h"
+#include "platform/process/process.h"
+#include "platform/shell/shell_windows.h"
 
 namespace vk::platform {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell_windows.h"
+#include "platform/process/show_command.h"
 
 namespace vk::platform {
 

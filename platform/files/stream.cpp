@@ -1,4 +1,4 @@
-#include "platform/stream.h"
+#include "platform/files/stream.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace vk::platform {
 

@@ -1,9 +1,9 @@
-#include "platform/shell_windows.h"
+#include "platform/shell/shell_windows.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/path_case.h"
+#include "platform/base/windows_case.h"
 
 namespace vk::platform {
 namespace {

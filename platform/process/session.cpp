@@ -1,4 +1,4 @@
-#include "platform/session.h"
+#include "platform/process/session.h"
 
 #include <fcntl.h>
 #include <spawn.h>

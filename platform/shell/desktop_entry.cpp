@@ -1,4 +1,4 @@
-#include "platform/desktop_entry.h"
+#include "platform/shell/desktop_entry.h"
 
 #include <unistd.h>
 

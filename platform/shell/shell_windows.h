@@ -10,25 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process/show_command.h"
+
 namespace vk::platform {
 
 // A window handle; 0 is no window.
 using WindowHandle = std::uintptr_t;
-
-// ShowWindow and WinExec show commands.
-enum ShowCommand : int {
-  SW_HIDE = 0,
-  SW_SHOWNORMAL = 1,
-  SW_SHOWMINIMIZED = 2,
-  SW_MAXIMIZE = 3,
-  SW_SHOWNOACTIVATE = 4,
-  SW_SHOW = 5,
-  SW_MINIMIZE = 6,
-  SW_SHOWMINNOACTIVE = 7,
-  SW_SHOWNA = 8,
-  SW_RESTORE = 9,
-  SW_SHOWDEFAULT = 10,
-};
 
 enum class WindowState { kNormal, kMinimized, kMaximized, kHidden };
 

@@ -1,4 +1,4 @@
-#include "platform/path_case.h"
+#include "platform/base/windows_case.h"
 
 #include <cstdint>
 

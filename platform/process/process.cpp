@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/code_page.h"
-#include "platform/machine.h"
-#include "platform/path_case.h"
+#include "platform/base/code_page.h"
+#include "platform/machine/machine.h"
+#include "platform/base/windows_case.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/progman.h"
+#include "platform/shell/progman.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/code_page.h"
-#include "platform/desktop_entry.h"
-#include "platform/machine.h"
-#include "platform/path_case.h"
-#include "platform/progman_commands.h"
+#include "platform/base/code_page.h"
+#include "platform/shell/desktop_entry.h"
+#include "platform/machine/machine.h"
+#include "platform/base/windows_case.h"
+#include "platform/shell/progman_commands.h"
 
 namespace vk::platform {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/progman_commands.h"
+#include "platform/shell/progman_commands.h"
 
 #include <cctype>
 

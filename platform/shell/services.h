@@ -8,10 +8,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/dde.h"
-#include "platform/process.h"
-#include "platform/session.h"
-#include "platform/shell_windows.h"
+#include "platform/shell/dde.h"
+#include "platform/process/process.h"
+#include "platform/process/session.h"
+#include "platform/shell/shell_windows.h"
 
 namespace vk::platform {
 

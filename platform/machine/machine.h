@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_map.h"
+#include "platform/files/path_map.h"
 
 namespace vk::platform {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/machine.h"
-#include "platform/registry.h"
+#include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 
 namespace vk::platform {
 

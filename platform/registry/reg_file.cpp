@@ -1,11 +1,11 @@
-#include "platform/reg_file.h"
+#include "platform/registry/reg_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
-#include "platform/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace vk::platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/services.h"
+#include "platform/shell/services.h"
 
-#include "platform/progman.h"
+#include "platform/shell/progman.h"
 
 namespace vk::platform {
 

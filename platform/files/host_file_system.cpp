@@ -12,8 +12,8 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/file_system.h"
-#include "platform/path_map.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_map.h"
 
 namespace vk::platform {
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <cstdlib>
 #include <system_error>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/ini_file.h"
-#include "platform/path_case.h"
+#include "platform/base/code_page.h"
+#include "platform/files/ini_file.h"
+#include "platform/base/windows_case.h"
 
 namespace vk::platform {
 namespace fs = std::filesystem;

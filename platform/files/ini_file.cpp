@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/path_case.h"
+#include "platform/base/windows_case.h"
 
 // How writes stay durable and cheap.
 //

@@ -1,8 +1,8 @@
-#include "platform/dde.h"
+#include "platform/shell/dde.h"
 
 #include <utility>
 
-#include "platform/path_case.h"
+#include "platform/base/windows_case.h"
 
 namespace vk::platform {
 
