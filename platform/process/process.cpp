@@ -72,6 +72,12 @@ struct Located {
   unsigned failure = 0;
 };
 
+// What Windows reports for a host path that names nothing: a missing file
+// in an existing folder, or a missing folder.
+unsigned MissingPathError(const std::filesystem::path& host) {
+  return IsDirectory(host.parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
 // Finds a program by its Windows path; a name without a folder is looked
 // for in the Windows folder, and a name without an extension also with
 // ".exe", as Windows does.
@@ -91,7 +97,7 @@ Located LocateProgram(const Machine& machine, std::string_view windowsPath) {
     auto withExtension = machine.ToHost(std::string(windowsPath) + ".exe");
     if (withExtension && IsRegularFile(*withExtension)) return {*withExtension, 0};
   }
-  return {*host, IsDirectory(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND};
+  return {*host, MissingPathError(*host)};
 }
 
 // A document named by a Windows path, for the viewer or the registry editor.
@@ -100,7 +106,7 @@ Located LocateDocument(const Machine& machine, std::string_view windowsPath) {
   auto host = machine.ToHost(windowsPath);
   if (!host) return {{}, ERROR_PATH_NOT_FOUND};
   if (IsRegularFile(*host)) return {*host, 0};
-  return {*host, IsDirectory(host->parent_path()) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND};
+  return {*host, MissingPathError(*host)};
 }
 
 enum class Builtin { kNone, kRegistryEditor, kViewer };

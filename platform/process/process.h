@@ -18,17 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/windows_error.h"
 #include "platform/process/show_command.h"
 
 namespace vk::platform {
 
 class Machine;
 
-// Windows error codes that WinExec gives back; a start gives a value
-// above 31.
-inline constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
-inline constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
-inline constexpr unsigned ERROR_BAD_FORMAT = 11;
+// WinExec gives back a Windows error number (ERROR_FILE_NOT_FOUND,
+// ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT) or 0 when it fails; a start gives
+// a value above 31.
 inline constexpr unsigned kWinExecStarted = 33;
 
 // One host process to start. program is an absolute host path, or a bare

@@ -16,27 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/windows_error.h"
+
 namespace vk::platform {
 
-// The result of a registry function.
+// The result of a registry function: ERROR_SUCCESS or a Windows error
+// number (platform/base/windows_error.h).
 using LSTATUS = std::int32_t;
-
-inline constexpr LSTATUS ERROR_SUCCESS = 0;
-inline constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
-inline constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
-inline constexpr LSTATUS ERROR_OUTOFMEMORY = 14;
-inline constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
-inline constexpr LSTATUS ERROR_DISK_FULL = 112;
-inline constexpr LSTATUS ERROR_BAD_PATHNAME = 161;
-inline constexpr LSTATUS ERROR_BUSY = 170;
-inline constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LSTATUS ERROR_NOACCESS = 998;
-inline constexpr LSTATUS ERROR_BADDB = 1009;
-inline constexpr LSTATUS ERROR_CANTOPEN = 1011;
-inline constexpr LSTATUS ERROR_REGISTRY_CORRUPT = 1015;
-inline constexpr LSTATUS ERROR_REGISTRY_IO_FAILED = 1016;
-inline constexpr LSTATUS ERROR_KEY_DELETED = 1018;
 
 // The form in which Windows compares key and value names: their upper case
 // over the letters of Windows-1252.
