@@ -3,16 +3,13 @@
 #include <cmath>
 
 #include "app/builtin_pictures.h"
-#include "app/program.h"
-#include "app/setup_description.h"
-#include "app/source_folder.h"
-#include "app/windows.h"
+#include "core/setup_description.h"
+#include "core/source_folder.h"
 #include "platform/base/exception.h"
 #include "platform/files/file_system.h"
 #include "platform/files/ini_file.h"
 #include "platform/machine/machine.h"
 #include "platform/toolkit/application.h"
-#include "wizard/leader_form.h"
 
 namespace vk::app {
 namespace {
@@ -38,8 +35,6 @@ toolkit::TLabel* MakeTitleLabel(toolkit::TLabel* label, int left, int top, int w
   return label;
 }
 
-bool StretchBackdrop() { return State().StartReader->ReadBool("main", "stretch", false); }
-
 // Two thirds of the screen height, to the nearest pixel.
 int TwoThirdsRounded(int height) {
   return static_cast<int>(std::nearbyint(2.0 * height / 3.0));
@@ -47,7 +42,9 @@ int TwoThirdsRounded(int height) {
 
 }  // namespace
 
-Tmain::Tmain() : TForm("main") {
+Tmain::Tmain(const core::ProgramContext& context, core::SetupState& state,
+             const ProgramWindows& windows)
+    : TForm("main"), context_(context), state_(state), windows_(windows) {
   SetCaption("SETUP-Assistent");
   SetBorderStyle(toolkit::TBorderStyle::kSingle);
   SetBorderIcons(0);
@@ -99,38 +96,41 @@ Tmain::Tmain() : TForm("main") {
   OnPaint = [this](toolkit::TObject& sender) { FormPaint(sender); };
 }
 
-void Tmain::FormCreate(toolkit::TObject&) {
-  SetupState& state = State();
-  state.GroupItemsCreated = false;
-  state.SourceFolder = SourceFolderOf(HostMachine().ProgramPath());
+bool Tmain::StretchBackdrop() const {
+  return state_.StartReader->ReadBool("main", "stretch", false);
+}
 
-  SetupReadResult read = ReadSetupDescription(Files(), state.SourceFolder);
-  if (read.outcome != SetupReadOutcome::kLoaded) {
+void Tmain::FormCreate(toolkit::TObject&) {
+  state_.GroupItemsCreated = false;
+  state_.SourceFolder = core::SourceFolderOf(context_.machine.ProgramPath());
+
+  core::SetupReadResult read = core::ReadSetupDescription(context_.files, state_.SourceFolder);
+  if (read.outcome != core::SetupReadOutcome::kLoaded) {
     startupFailed_ = true;
-    const char* message = read.outcome == SetupReadOutcome::kFileMissing
-                              ? kSetupMissingMessage
-                              : kVersionConflictMessage;
+    const char* message = read.outcome == core::SetupReadOutcome::kFileMissing
+                              ? core::kSetupMissingMessage
+                              : core::kVersionConflictMessage;
     toolkit::Application().MessageBox(message, "Error", toolkit::MessageButtons::kOk,
                                       toolkit::MessageIcon::kError);
     toolkit::Application().Terminate();
     return;
   }
-  state.Description = std::move(read.description);
-  state.TargetFolder = std::move(read.targetFolder);
-  state.ProgramGroup = std::move(read.programGroup);
-  state.StartReader = std::move(read.reader);
+  state_.Description = std::move(read.description);
+  state_.TargetFolder = std::move(read.targetFolder);
+  state_.ProgramGroup = std::move(read.programGroup);
+  state_.StartReader = std::move(read.reader);
 
   SetUpFromDescription();
 
   SetWidth(toolkit::Screen().Width() - 1);
   SetHeight(toolkit::Screen().Height() - 1);
   SetWindowState(toolkit::TWindowState::kMaximized);
-  state.DescriptionLoaded = true;
+  state_.DescriptionLoaded = true;
 }
 
 void Tmain::SetUpFromDescription() {
-  const SetupDescription& description = State().Description;
-  platform::FileSystem& files = Files();
+  const core::SetupDescription& description = state_.Description;
+  platform::FileSystem& files = context_.files;
 
   toolkit::TLabel* titles[] = {Lbl_1, Lbl_2, Lbl_3};
   for (int line = 0; line < 3; ++line) {
@@ -161,21 +161,21 @@ void Tmain::FormActivate(toolkit::TObject&) {
   const int screenWidth = toolkit::Screen().Width();
   const int screenHeight = toolkit::Screen().Height();
   SetBounds(0, 0, screenWidth - 1, screenHeight - 1);
-  const bool show = State().StartReader->ReadBool("main", "show", true);
+  const bool show = state_.StartReader->ReadBool("main", "show", true);
   SetWindowState(show ? toolkit::TWindowState::kMaximized : toolkit::TWindowState::kMinimized);
   i2->SetWidth(screenWidth - 2);
   i2->SetHeight(TwoThirdsRounded(screenHeight));
   // Without a backdrop picture the stretched image shows the gradient.
   if (StretchBackdrop()) i1->Show();
   toolkit::Application().ProcessMessages();
-  leader->ShowModal();
+  windows_.leader->ShowModal();
 }
 
 void Tmain::FormPaint(toolkit::TObject&) {
   toolkit::Application().ProcessMessages();
   if (StretchBackdrop()) return;
-  const std::string& path = State().Description.BackPicture;
-  if (!Files().FileExists(path)) return;
+  const std::string& path = state_.Description.BackPicture;
+  if (!context_.files.FileExists(path)) return;
   toolkit::TBitmap tile;
   try {
     tile.LoadFromFile(path);

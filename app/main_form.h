@@ -14,6 +14,9 @@
 // the description's BackPicture, which the wizard points elsewhere when it
 // expands a compressed backdrop.
 
+#include "app/program_windows.h"
+#include "core/program_context.h"
+#include "core/setup_state.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 
@@ -21,7 +24,10 @@ namespace vk::app {
 
 class Tmain : public toolkit::TForm {
  public:
-  Tmain();
+  // It fills state from setup.inf while it is created, and shows
+  // windows.leader at its first activation.
+  Tmain(const core::ProgramContext& context, core::SetupState& state,
+        const ProgramWindows& windows);
 
   // Hides the logo and the title lines and shows the information picture
   // and text, as far as there are any: the picture centred in i2 without a
@@ -48,7 +54,11 @@ class Tmain : public toolkit::TForm {
 
  private:
   void SetUpFromDescription();
+  bool StretchBackdrop() const;
 
+  const core::ProgramContext& context_;
+  core::SetupState& state_;
+  const ProgramWindows& windows_;
   bool startupFailed_ = false;
   bool wizardShown_ = false;
 };

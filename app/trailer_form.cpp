@@ -1,12 +1,11 @@
 #include "app/trailer_form.h"
 
 #include "app/builtin_pictures.h"
-#include "app/program.h"
 #include "platform/toolkit/application.h"
 
 namespace vk::app {
 
-Ttrailer::Ttrailer() : TForm("trailer") {
+Ttrailer::Ttrailer(const core::SetupState& state) : TForm("trailer"), state_(state) {
   SetCaption("Setup");
   SetBorderStyle(toolkit::TBorderStyle::kSingle);
   SetBorderIcons(0);
@@ -37,7 +36,7 @@ Ttrailer::Ttrailer() : TForm("trailer") {
 }
 
 void Ttrailer::FormCreate(toolkit::TObject&) {
-  const TextTable& texts = State().Description.Texts;
+  const core::TextTable& texts = state_.Description.Texts;
   Lbl_wait->SetCaption(texts[10]);
   Lbl->SetCaption("velmor-kit " + texts[1]);
 }

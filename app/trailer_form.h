@@ -3,6 +3,7 @@
 // built. It is visible from its creation; the wizard moves its bar while it
 // prepares its pictures and hides it when it is done.
 
+#include "core/setup_state.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 
@@ -10,7 +11,8 @@ namespace vk::app {
 
 class Ttrailer : public toolkit::TForm {
  public:
-  Ttrailer();
+  // Its texts come from state's description, loaded before it is created.
+  explicit Ttrailer(const core::SetupState& state);
 
   toolkit::TImage* img_sp;
   toolkit::TLabel* Lbl;
@@ -19,6 +21,9 @@ class Ttrailer : public toolkit::TForm {
 
   void FormCreate(toolkit::TObject& sender);
   void FormActivate(toolkit::TObject& sender);
+
+ private:
+  const core::SetupState& state_;
 };
 
 }  // namespace vk::app

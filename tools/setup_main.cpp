@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/entry_point.h"
+#include "core/program_context.h"
 #include "platform/files/file_system.h"
 #include "platform/machine/machine.h"
+#include "platform/registry/sqlite_registry.h"
+#include "platform/shell/services.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/fltk/fltk_backend.h"
+#include "tools/setup/run_setup.h"
 
 namespace {
 
@@ -32,8 +35,12 @@ int main() {
     if (error) program = "/proc/self/exe";
     vk::platform::Machine machine(Prefix(), vk::platform::MachineOptions{.programPath = program});
     auto files = vk::platform::MakeHostFileSystem(machine);
+    auto registry = vk::platform::OpenMachineRegistry(machine);
+    auto services = vk::platform::Services::Host(machine);
+    const vk::core::ProgramContext context{
+        .machine = machine, .files = *files, .registry = *registry, .services = *services};
     vk::toolkit::TApplication application(*backend);
-    return vk::app::RunSetup(application, machine, *files);
+    return vk::setup::RunSetup(application, context);
   } catch (const std::exception& failure) {
     std::cerr << "setup: " << failure.what() << '\n';
     return 1;

@@ -1,10 +1,8 @@
 #include "wizard/folder_dialog.h"
 
-#include "app/program.h"
-
 namespace vk::wizard {
 
-Tdlg_folder::Tdlg_folder() : TForm("dlg_folder") {
+Tdlg_folder::Tdlg_folder(const core::SetupState& state) : TForm("dlg_folder"), state_(state) {
   SetBorderStyle(toolkit::TBorderStyle::kDialog);
   SetBorderIcons(toolkit::kBorderIconSystemMenu);
   SetPosition(toolkit::TPosition::kScreenCenter);
@@ -13,6 +11,6 @@ Tdlg_folder::Tdlg_folder() : TForm("dlg_folder") {
   OnCreate = [this](toolkit::TObject& sender) { FormCreate(sender); };
 }
 
-void Tdlg_folder::FormCreate(toolkit::TObject&) { SetCaption(app::State().Description.Texts[9]); }
+void Tdlg_folder::FormCreate(toolkit::TObject&) { SetCaption(state_.Description.Texts[9]); }
 
 }  // namespace vk::wizard

@@ -8,7 +8,6 @@
 
 #include "app/builtin_pictures.h"
 #include "app/main_form.h"
-#include "app/windows.h"
 #include "tests/app/setup_run.h"
 
 namespace vk::app::testing {
@@ -22,7 +21,7 @@ class Backdrop : public SetupRun {
  protected:
   // The draw calls of one paint of the backdrop, made now.
   std::vector<DrawCall> PaintBackdrop() {
-    backend.PaintNow(*main);
+    backend.PaintNow(*windows.main);
     const auto* paint = backend.LastPaint("main");
     return paint ? paint->calls : std::vector<DrawCall>{};
   }
@@ -31,11 +30,11 @@ class Backdrop : public SetupRun {
 TEST_F(Backdrop, IsTheNavyMaximisedMainWindowCoveringTheScreen) {
   WriteSetupInf();
   backend.SetScreenSize(800, 600);
-  RunAndLook([] {
-    EXPECT_EQ(main->Color(), toolkit::kColorNavy);
-    EXPECT_EQ(main->WindowState(), TWindowState::kMaximized);
-    EXPECT_EQ(main->BoundsRect(), toolkit::MakeRect(0, 0, 799, 599));
-    EXPECT_EQ(main->BorderIcons(), 0u);
+  RunAndLook([this] {
+    EXPECT_EQ(windows.main->Color(), toolkit::kColorNavy);
+    EXPECT_EQ(windows.main->WindowState(), TWindowState::kMaximized);
+    EXPECT_EQ(windows.main->BoundsRect(), toolkit::MakeRect(0, 0, 799, 599));
+    EXPECT_EQ(windows.main->BorderIcons(), 0u);
   });
 }
 
@@ -57,7 +56,7 @@ TEST_P(BackdropBackground, ShowsWhatTheTableSays) {
   WriteSetupInf(std::string("[main]\r\nback=back.bmp\r\n") + row.stretch);
   if (row.pictureExists) WriteMediumFile("back.bmp", SolidBitmap(64, 64, 0x00FF00));
   RunAndLook([&] {
-    EXPECT_EQ(main->i1->Visible(), row.i1Visible);
+    EXPECT_EQ(windows.main->i1->Visible(), row.i1Visible);
     std::size_t tiles = 0;
     for (const DrawCall& call : PaintBackdrop()) tiles += call.kind == DrawKind::kDraw;
     EXPECT_EQ(tiles > 0, row.tiled) << tiles << " tiles";
@@ -75,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Backdrop, TheStretchedImageHoldsTheBuiltInGradient) {
   WriteSetupInf("[main]\r\nstretch=1\r\n");
-  RunAndLook([] {
-    const toolkit::TPicture& picture = main->i1->Picture();
-    EXPECT_TRUE(main->i1->Stretch());
-    EXPECT_EQ(main->i1->Align(), toolkit::TAlign::kClient);
+  RunAndLook([this] {
+    const toolkit::TPicture& picture = windows.main->i1->Picture();
+    EXPECT_TRUE(windows.main->i1->Stretch());
+    EXPECT_EQ(windows.main->i1->Align(), toolkit::TAlign::kClient);
     ASSERT_FALSE(picture.Empty());
     EXPECT_EQ(picture.Width(), 1);
     EXPECT_EQ(picture.Height(), 768);
@@ -105,44 +104,44 @@ TEST_F(Backdrop, TitleLinesTakeTheirTextsAndColoursAndAMissingColourIsBlack) {
   WriteSetupInf(
       "[main]\r\nl1=Sample Viewer\r\nl1_color=0xFFFFFF\r\nl2=Version 2\r\nl2_color=$FF\r\n"
       "text=Thank you\r\n");
-  RunAndLook([] {
-    EXPECT_EQ(main->Lbl_1->Caption(), "Sample Viewer");
-    EXPECT_EQ(main->Lbl_2->Caption(), "Version 2");
-    EXPECT_EQ(main->Lbl_3->Caption(), "");
-    EXPECT_EQ(main->Lbl_1->Font().color, toolkit::kColorWhite);
-    EXPECT_EQ(main->Lbl_2->Font().color, toolkit::kColorRed);
-    EXPECT_EQ(main->Lbl_3->Font().color, toolkit::kColorBlack);
-    EXPECT_EQ(main->Lbl_1->Font().name, "Times New Roman");
-    EXPECT_EQ(main->Lbl_1->Font().PixelHeight(), 35);
-    EXPECT_EQ(main->Lbl_4->Caption(), "Thank you");
-    EXPECT_FALSE(main->Lbl_4->Visible()) << "the information text waits for the hand-over";
+  RunAndLook([this] {
+    EXPECT_EQ(windows.main->Lbl_1->Caption(), "Sample Viewer");
+    EXPECT_EQ(windows.main->Lbl_2->Caption(), "Version 2");
+    EXPECT_EQ(windows.main->Lbl_3->Caption(), "");
+    EXPECT_EQ(windows.main->Lbl_1->Font().color, toolkit::kColorWhite);
+    EXPECT_EQ(windows.main->Lbl_2->Font().color, toolkit::kColorRed);
+    EXPECT_EQ(windows.main->Lbl_3->Font().color, toolkit::kColorBlack);
+    EXPECT_EQ(windows.main->Lbl_1->Font().name, "Times New Roman");
+    EXPECT_EQ(windows.main->Lbl_1->Font().PixelHeight(), 35);
+    EXPECT_EQ(windows.main->Lbl_4->Caption(), "Thank you");
+    EXPECT_FALSE(windows.main->Lbl_4->Visible()) << "the information text waits for the hand-over";
   });
 }
 
 TEST_F(Backdrop, TitleLinesMoveToTheLeftEdgeWithoutALogo) {
   WriteSetupInf("[main]\r\nlogo=logo.bmp\r\n");
-  RunAndLook([] {
-    EXPECT_EQ(main->Lbl_1->BoundsRect(), toolkit::MakeRect(13, 8, 630, 44));
-    EXPECT_EQ(main->Lbl_2->BoundsRect(), toolkit::MakeRect(13, 47, 636, 32));
-    EXPECT_EQ(main->Lbl_3->BoundsRect(), toolkit::MakeRect(13, 73, 634, 35));
+  RunAndLook([this] {
+    EXPECT_EQ(windows.main->Lbl_1->BoundsRect(), toolkit::MakeRect(13, 8, 630, 44));
+    EXPECT_EQ(windows.main->Lbl_2->BoundsRect(), toolkit::MakeRect(13, 47, 636, 32));
+    EXPECT_EQ(windows.main->Lbl_3->BoundsRect(), toolkit::MakeRect(13, 73, 634, 35));
   });
 }
 
 TEST_F(Backdrop, TitleLinesStayBesideAnExistingLogo) {
   WriteSetupInf("[main]\r\nlogo=logo.bmp\r\n");
   WriteMediumFile("logo.bmp", SolidBitmap(16, 16, 0xFF0000));
-  RunAndLook([] {
-    EXPECT_EQ(main->Lbl_1->Left(), 134);
-    EXPECT_EQ(main->Lbl_2->Left(), 135);
-    EXPECT_EQ(main->Lbl_3->Left(), 135);
+  RunAndLook([this] {
+    EXPECT_EQ(windows.main->Lbl_1->Left(), 134);
+    EXPECT_EQ(windows.main->Lbl_2->Left(), 135);
+    EXPECT_EQ(windows.main->Lbl_3->Left(), 135);
   });
 }
 
 TEST_F(Backdrop, ShowZeroMinimisesTheBackdropAndStillShowsTheWizard) {
   WriteSetupInf("[main]\r\nshow=0\r\n");
-  RunAndLook([] {
-    EXPECT_EQ(main->WindowState(), TWindowState::kMinimized);
-    EXPECT_TRUE(main->Visible()) << "minimised, never hidden";
+  RunAndLook([this] {
+    EXPECT_EQ(windows.main->WindowState(), TWindowState::kMinimized);
+    EXPECT_TRUE(windows.main->Visible()) << "minimised, never hidden";
   });
   EXPECT_THAT(backend.FormsWith(toolkit::headless::WindowEventKind::kModalStarted),
               ::testing::ElementsAre("leader"));
@@ -151,9 +150,9 @@ TEST_F(Backdrop, ShowZeroMinimisesTheBackdropAndStillShowsTheWizard) {
 TEST_F(Backdrop, TheWideInformationPictureTakesTwoThirdsOfTheScreenRounded) {
   WriteSetupInf();
   backend.SetScreenSize(1280, 1024);
-  RunAndLook([] {
+  RunAndLook([this] {
     // Two thirds of 1024 is 682.67.
-    EXPECT_EQ(main->i2->BoundsRect(), toolkit::MakeRect(-1, 0, 1278, 683));
+    EXPECT_EQ(windows.main->i2->BoundsRect(), toolkit::MakeRect(-1, 0, 1278, 683));
   });
 }
 
@@ -229,17 +228,18 @@ TEST_P(BackdropInformationFace, ShowsThePictureAndTheTextThatExist) {
   RunAndLook([&] {
     if (row.picture) {
       // The wizard puts the picture beside a text, or centred without one.
-      toolkit::TImage* image = main->Lbl_4->Caption() != "_" ? main->i4 : main->i2;
+      toolkit::TImage* image =
+          windows.main->Lbl_4->Caption() != "_" ? windows.main->i4 : windows.main->i2;
       image->Picture().Assign(toolkit::TBitmap(40, 30));
     }
-    main->ShowInformationFace();
-    EXPECT_EQ(main->i3->Visible(), row.titles);
-    EXPECT_EQ(main->Lbl_1->Visible(), row.titles);
-    EXPECT_EQ(main->Lbl_2->Visible(), row.titles);
-    EXPECT_EQ(main->Lbl_3->Visible(), row.titles);
-    EXPECT_EQ(main->i2->Visible(), row.i2);
-    EXPECT_EQ(main->i4->Visible(), row.i4);
-    EXPECT_EQ(main->Lbl_4->Visible(), row.Lbl_4);
+    windows.main->ShowInformationFace();
+    EXPECT_EQ(windows.main->i3->Visible(), row.titles);
+    EXPECT_EQ(windows.main->Lbl_1->Visible(), row.titles);
+    EXPECT_EQ(windows.main->Lbl_2->Visible(), row.titles);
+    EXPECT_EQ(windows.main->Lbl_3->Visible(), row.titles);
+    EXPECT_EQ(windows.main->i2->Visible(), row.i2);
+    EXPECT_EQ(windows.main->i4->Visible(), row.i4);
+    EXPECT_EQ(windows.main->Lbl_4->Visible(), row.Lbl_4);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/controls.h"
 #include "tests/support/temporary_folder.h"
+#include "tools/setup/run_setup.h"
 
 namespace vk::app::testing {
 namespace {
@@ -67,7 +68,7 @@ int SetupRun::RunAndLook(const std::function<void()>& look) {
 
 int SetupRun::Run() {
   toolkit::TApplication application(backend);
-  const int exitCode = RunSetup(application, test.Machine(), test.Files());
+  const int exitCode = setup::RunSetup(application, context.Context(), state, windows);
   EXPECT_TRUE(backend.User().Finished()) << "actions left over";
   return exitCode;
 }

@@ -2,7 +2,8 @@
 // Runs the setup program's entry point headless on a test machine: a medium
 // (drive D:) with the setup.inf and pictures the test writes, a screen of
 // the test's size, and a scripted user that looks at the windows while the
-// wizard waits for input and then ends the program.
+// wizard waits for input and then ends the program. The test sees the
+// run's state and window links while it runs.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/entry_point.h"
+#include "app/program_windows.h"
+#include "core/setup_state.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/headless/headless_backend.h"
+#include "tests/support/test_context.h"
 #include "tests/support/test_machine.h"
 
 namespace vk::app::testing {
@@ -54,6 +57,10 @@ class SetupRun : public ::testing::Test {
 
   WatchingBackend backend;
   vk::testing::TestMachine test;
+  vk::testing::TestContext context{test};
+  // The run's own; the links are cleared when its windows are gone.
+  core::SetupState state;
+  ProgramWindows windows;
 };
 
 }  // namespace vk::app::testing

@@ -7,15 +7,8 @@
 #include <algorithm>
 
 #include "app/main_form.h"
-#include "app/program.h"
 #include "app/trailer_form.h"
-#include "app/windows.h"
-#include "install/abort_dialog.h"
-#include "install/complete_form.h"
-#include "install/copying_form.h"
 #include "tests/app/setup_run.h"
-#include "wizard/folder_dialog.h"
-#include "wizard/leader_form.h"
 
 namespace vk::app::testing {
 namespace {
@@ -60,11 +53,11 @@ TEST_F(SetupSequence, TheLoadingWindowShowsWhileTheWizardIsBuiltThenTheBackdropS
 
 TEST_F(SetupSequence, TheLoadingWindowReadsItsTextsAndItsBarRisesToTheEnd) {
   WriteSetupInf();
-  EXPECT_EQ(RunAndLook([] {
-              EXPECT_EQ(trailer->Lbl->Caption(), "velmor-kit loading data.");
-              EXPECT_EQ(trailer->Lbl_wait->Caption(), "Please wait...");
-              EXPECT_EQ(trailer->pr_load->Position(), 100);
-              EXPECT_FALSE(trailer->Visible());
+  EXPECT_EQ(RunAndLook([this] {
+              EXPECT_EQ(windows.trailer->Lbl->Caption(), "velmor-kit loading data.");
+              EXPECT_EQ(windows.trailer->Lbl_wait->Caption(), "Please wait...");
+              EXPECT_EQ(windows.trailer->pr_load->Position(), 100);
+              EXPECT_FALSE(windows.trailer->Visible());
             }),
             0);
   // Uncompressed and without pictures the bar jumps through its milestones.
@@ -73,41 +66,41 @@ TEST_F(SetupSequence, TheLoadingWindowReadsItsTextsAndItsBarRisesToTheEnd) {
 
 TEST_F(SetupSequence, EachWindowHasItsCaptionAndClientSize) {
   WriteSetupInf();
-  RunAndLook([] {
+  RunAndLook([this] {
     struct Expected {
       toolkit::TForm* form;
       std::string caption;
       int width, height;
     };
-    const Expected windows[] = {
-        {trailer, "Setup", 256, 81},
-        {abbruch, "Velmor-kit", 287, 83},
-        {leader, "Welcome to the Sample Viewer setup", 461, 310},
-        {copying, "", 398, 97},
-        {complete, "velmor-kit", 312, 101},
-        {dlg_folder, "Choose a folder", 320, 206},
+    const Expected expected[] = {
+        {windows.trailer, "Setup", 256, 81},
+        {windows.abbruch, "Velmor-kit", 287, 83},
+        {windows.leader, "Welcome to the Sample Viewer setup", 461, 310},
+        {windows.copying, "", 398, 97},
+        {windows.complete, "velmor-kit", 312, 101},
+        {windows.dlg_folder, "Choose a folder", 320, 206},
     };
-    for (const Expected& window : windows) {
+    for (const Expected& window : expected) {
       SCOPED_TRACE(window.form->Name());
       EXPECT_EQ(window.form->Caption(), window.caption);
       EXPECT_EQ(window.form->ClientWidth(), window.width);
       EXPECT_EQ(window.form->ClientHeight(), window.height);
     }
-    EXPECT_EQ(main->Caption(), "SETUP-Assistent");
-    EXPECT_TRUE(leader->Modal());
+    EXPECT_EQ(windows.main->Caption(), "SETUP-Assistent");
+    EXPECT_TRUE(windows.leader->Modal());
     EXPECT_EQ(toolkit::Application().Title(), "Setup");
-    EXPECT_EQ(toolkit::Application().MainForm(), main);
+    EXPECT_EQ(toolkit::Application().MainForm(), windows.main);
   });
 }
 
 TEST_F(SetupSequence, OnlyTheBackdropsFirstActivationShowsTheWizard) {
   WriteSetupInf("[main]\r\nshow=0\r\n");
-  RunAndLook([] {
+  RunAndLook([this] {
     // The user restores the minimised backdrop while the wizard runs.
-    main->SetWindowState(toolkit::TWindowState::kNormal);
-    main->OnActivate(*main);
-    EXPECT_EQ(main->WindowState(), toolkit::TWindowState::kNormal);
-    EXPECT_TRUE(leader->Modal());
+    windows.main->SetWindowState(toolkit::TWindowState::kNormal);
+    windows.main->OnActivate(*windows.main);
+    EXPECT_EQ(windows.main->WindowState(), toolkit::TWindowState::kNormal);
+    EXPECT_TRUE(windows.leader->Modal());
   });
   EXPECT_TRUE(backend.MessageBoxes().empty());
   EXPECT_THAT(backend.FormsWith(WindowEventKind::kModalStarted), ElementsAre("leader"));
@@ -115,14 +108,13 @@ TEST_F(SetupSequence, OnlyTheBackdropsFirstActivationShowsTheWizard) {
 
 TEST_F(SetupSequence, TheStartUpReadFillsTheState) {
   WriteSetupInf("[directories]\r\nd0=C:\\Applications\\Viewer\r\n[software]\r\nprggrp=Viewer\r\n");
-  RunAndLook([] {
-    const SetupState& state = State();
+  RunAndLook([this] {
     EXPECT_EQ(state.SourceFolder, "D:\\") << "a program at the medium's root";
     EXPECT_EQ(state.TargetFolder, "C:\\Applications\\Viewer");
     EXPECT_EQ(state.ProgramGroup, "Viewer");
     EXPECT_TRUE(state.DescriptionLoaded);
     EXPECT_FALSE(state.GroupItemsCreated);
-    EXPECT_EQ(state.WizardStep, 1);
+    EXPECT_EQ(state.Choices.WizardStep, 1);
     ASSERT_NE(state.StartReader, nullptr);
   });
 }
@@ -130,9 +122,9 @@ TEST_F(SetupSequence, TheStartUpReadFillsTheState) {
 TEST_F(SetupSequence, EndingTheProgramClearsTheWindowReferences) {
   WriteSetupInf();
   EXPECT_EQ(RunAndLook([] {}), 0);
-  EXPECT_EQ(main, nullptr);
-  EXPECT_EQ(leader, nullptr);
-  EXPECT_EQ(dlg_folder, nullptr);
+  EXPECT_EQ(windows.main, nullptr);
+  EXPECT_EQ(windows.leader, nullptr);
+  EXPECT_EQ(windows.dlg_folder, nullptr);
   EXPECT_THAT(backend.FormsWith(WindowEventKind::kDestroyed),
               ElementsAre("dlg_folder", "complete", "copying", "leader", "abbruch", "trailer",
                           "main"));

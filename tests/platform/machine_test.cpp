@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/source_folder.h"
+#include "core/source_folder.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_machine.h"
 
@@ -81,7 +81,7 @@ TEST(MachineTest, MediumInItsOwnFolderIsDriveDAndItsRoot) {
   TestMachine test;
   EXPECT_EQ(test.Machine().MediumLetter(), 'D');
   EXPECT_EQ(test.Machine().ProgramPath(), "D:\\setup");
-  EXPECT_EQ(app::SourceFolderOf(test.Machine().ProgramPath()), "D:\\");
+  EXPECT_EQ(core::SourceFolderOf(test.Machine().ProgramPath()), "D:\\");
 }
 
 TEST(MachineTest, MediumInsideAConfiguredDriveUsesThatLetterAndFolder) {
@@ -92,7 +92,7 @@ TEST(MachineTest, MediumInsideAConfiguredDriveUsesThatLetterAndFolder) {
   Machine machine(root / "prefix", {.programPath = root / "cdrom" / "Inst" / "setup"});
   EXPECT_EQ(machine.MediumLetter(), 'E');
   EXPECT_EQ(machine.ProgramPath(), "E:\\Inst\\setup");
-  EXPECT_EQ(app::SourceFolderOf(machine.ProgramPath()), "E:\\Inst\\");
+  EXPECT_EQ(core::SourceFolderOf(machine.ProgramPath()), "E:\\Inst\\");
 }
 
 TEST(MachineTest, MediumTakesTheNextFreeLetterWhenDIsTaken) {

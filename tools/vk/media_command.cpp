@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/setup_description.h"
-#include "app/source_folder.h"
+#include "core/setup_description.h"
+#include "core/source_folder.h"
 #include "platform/base/code_page.h"
 #include "platform/files/file_system.h"
 #include "platform/machine/machine.h"
@@ -32,11 +32,11 @@ void Field(const std::string& name, const std::string& value) {
 void Field(const std::string& name, std::int64_t value) { Field(name, std::to_string(value)); }
 void Flag(const std::string& name, bool value) { Field(name, value ? "true" : "false"); }
 
-void PrintDescription(const app::SetupReadResult& result) {
-  const app::SetupDescription& d = result.description;
+void PrintDescription(const core::SetupReadResult& result) {
+  const core::SetupDescription& d = result.description;
   Field("LanguageName", d.LanguageName);
   Field("LanguageCode", d.LanguageCode);
-  for (int n = 1; n <= app::kStartTextCount; ++n) Field("Texts.l" + std::to_string(n), d.Texts[n]);
+  for (int n = 1; n <= core::kStartTextCount; ++n) Field("Texts.l" + std::to_string(n), d.Texts[n]);
   for (int line = 0; line < 3; ++line) {
     Field("TitleLines." + std::to_string(line + 1), d.TitleLines[line]);
     Field("TitleColors." + std::to_string(line + 1), d.TitleColors[line]);
@@ -53,8 +53,8 @@ void PrintDescription(const app::SetupReadResult& result) {
   Flag("OfferFromMedium", d.OfferFromMedium);
   Flag("OfferCustom", d.OfferCustom);
   Flag("Option1Locked", d.Option1Locked);
-  for (int k = 1; k <= app::kOptionCount; ++k) {
-    const app::InstallOption& option = d.Options[k - 1];
+  for (int k = 1; k <= core::kOptionCount; ++k) {
+    const core::InstallOption& option = d.Options[k - 1];
     std::string prefix = "Options." + std::to_string(k) + ".";
     Field(prefix + "Name", option.name);
     Flag(prefix + "Standard", option.standard);
@@ -83,16 +83,16 @@ void Describe(const std::string& medium, const std::string& prefix) {
   platform::Machine machine(ResolvePrefix(prefix),
                             {.programPath = std::filesystem::path(medium) / "setup"});
   auto files = platform::MakeHostFileSystem(machine);
-  app::SetupReadResult result =
-      app::ReadSetupDescription(*files, app::SourceFolderOf(machine.ProgramPath()));
+  core::SetupReadResult result =
+      core::ReadSetupDescription(*files, core::SourceFolderOf(machine.ProgramPath()));
   switch (result.outcome) {
-    case app::SetupReadOutcome::kLoaded:
+    case core::SetupReadOutcome::kLoaded:
       PrintDescription(result);
       return;
-    case app::SetupReadOutcome::kFileMissing:
-      throw CommandError(MessageText(app::kSetupMissingMessage));
-    case app::SetupReadOutcome::kVersionConflict:
-      throw CommandError(MessageText(app::kVersionConflictMessage));
+    case core::SetupReadOutcome::kFileMissing:
+      throw CommandError(MessageText(core::kSetupMissingMessage));
+    case core::SetupReadOutcome::kVersionConflict:
+      throw CommandError(MessageText(core::kVersionConflictMessage));
   }
 }
 

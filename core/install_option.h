@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vk::app {
+namespace vk::core {
 
 inline constexpr int kOptionCount = 7;
 
@@ -19,4 +19,4 @@ struct InstallOption {
   std::int32_t compressedSize = 0;  // bytes of its archives on the media
 };
 
-}  // namespace vk::app
+}  // namespace vk::core

@@ -1,12 +1,12 @@
 // Reading setup.inf at start: outcomes, defaults, sentinels and totals.
 
-#include "app/setup_description.h"
+#include "core/setup_description.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/test_machine.h"
 
-namespace vk::app {
+namespace vk::core {
 namespace {
 
 using testing::TestMachine;
@@ -188,4 +188,4 @@ TEST_F(SetupDescriptionTest, HostileFilesAreReadWithDefaults) {
 }
 
 }  // namespace
-}  // namespace vk::app
+}  // namespace vk::core

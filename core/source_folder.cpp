@@ -1,6 +1,6 @@
-#include "app/source_folder.h"
+#include "core/source_folder.h"
 
-namespace vk::app {
+namespace vk::core {
 
 std::string SourceFolderOf(const std::string& programPath) {
   std::size_t end = programPath.find_last_of("\\:");
@@ -15,4 +15,4 @@ std::string SourceFolderOf(const std::string& programPath) {
   return folder;
 }
 
-}  // namespace vk::app
+}  // namespace vk::core

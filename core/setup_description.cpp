@@ -1,11 +1,11 @@
-#include "app/setup_description.h"
+#include "core/setup_description.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/files/file_system.h"
 
-namespace vk::app {
+namespace vk::core {
 namespace {
 
 std::string OptionKey(int number, const char* suffix) {
@@ -127,4 +127,4 @@ SetupReadResult ReadSetupDescription(platform::FileSystem& files, const std::str
   return result;
 }
 
-}  // namespace vk::app
+}  // namespace vk::core

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "app/install_option.h"
+#include "core/install_option.h"
 #include "platform/files/ini_file.h"
 
 namespace vk::platform {
 class FileSystem;
 }
 
-namespace vk::app {
+namespace vk::core {
 
 inline constexpr int kTextCount = 60;
 inline constexpr int kStartTextCount = 54;
@@ -68,4 +68,4 @@ inline constexpr const char* kVersionConflictMessage =
 // in a backslash.
 SetupReadResult ReadSetupDescription(platform::FileSystem& files, const std::string& sourceFolder);
 
-}  // namespace vk::app
+}  // namespace vk::core

@@ -1,10 +1,10 @@
 // The source folder from the running program's path.
 
-#include "app/source_folder.h"
+#include "core/source_folder.h"
 
 #include <gtest/gtest.h>
 
-namespace vk::app {
+namespace vk::core {
 namespace {
 
 TEST(SourceFolder, IsTheProgramsFolderWithOneTrailingBackslash) {
@@ -27,4 +27,4 @@ TEST(SourceFolder, IsTheProgramsFolderWithOneTrailingBackslash) {
 }
 
 }  // namespace
-}  // namespace vk::app
+}  // namespace vk::core
