@@ -4,16 +4,22 @@
 #include <limits>
 
 #include "compress/archive_exceptions.h"
-#include "platform/files/file_system.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
+#include "platform/files/file_system.h"
 
 namespace vk::compress {
 
 using vk::platform::FileMode;
+using vk::platform::FolderPart;
+using vk::platform::HasDriveLetter;
 using vk::platform::SeekOrigin;
 using vk::platform::TStream;
 
 namespace {
+
+// Folders end at a backslash or a drive's colon.
+constexpr auto kSeparators = vk::platform::PathSeparators::kBackslashColon;
 
 bool NameIsIn(const NameList& names, std::string_view name) {
   return std::any_of(names.begin(), names.end(), [&](const std::string& wanted) {
@@ -26,11 +32,6 @@ void SkipData(TStream& archive, const EntryHeader& header) {
 }
 
 }  // namespace
-
-std::string FolderPart(std::string_view path) {
-  const auto last = path.find_last_of("\\:");
-  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
-}
 
 void TArchiver::SetTargetPath(std::string_view path) {
   target_path_ = path;
@@ -81,7 +82,7 @@ void TArchiver::ExpandArchive(TStream& Archive, NameList* Names) {
       throw EUnrecognizedCompressionMethod();
     }
     if (FreeSpaceFor(path) < header.ExpandedSize) throw EInsufficientDiskSpace(path);
-    if (MakeDirectories) CreateDirectoryPath(FolderPart(path));
+    if (MakeDirectories) CreateDirectoryPath(std::string(FolderPart(path, kSeparators)));
 
     std::unique_ptr<TStream> output;
     try {
@@ -162,8 +163,8 @@ bool TArchiver::ReadEntryHeader(TStream& Archive, EntryHeader& header, std::stri
 std::int32_t TArchiver::FreeSpaceFor(const std::string& Path) {
   // A path without a drive letter is on the current drive; the file
   // functions know which that is, if any.
-  const bool hasDrive = Path.size() >= 2 && Path[1] == ':';
-  std::int64_t free = files_.GetDiskFreeSpace(hasDrive ? Path.substr(0, 2) + "\\" : Path);
+  std::int64_t free =
+      files_.GetDiskFreeSpace(HasDriveLetter(Path) ? Path.substr(0, 2) + "\\" : Path);
   if (free < 0) free = -1;
   if (files_.FileExists(Path)) {
     // The file will be replaced, so its room counts.
@@ -192,11 +193,9 @@ void TArchiver::CreateDirectoryPath(const std::string& Folder) {
     if (folder.back() == '\\') folder.remove_suffix(1);
     if (folder.size() < 3) break;
     chain.push_back(folder.size());
-    // The search starts before the last character: a folder that ends in
-    // ":" ("C:\a\b:") would otherwise be its own folder part, over and
-    // over.
-    const auto last = folder.find_last_of("\\:", folder.size() - 2);
-    folder = last == std::string_view::npos ? std::string_view() : folder.substr(0, last + 1);
+    // The search leaves out the last character: a folder that ends in ":"
+    // ("C:\a\b:") would otherwise be its own folder part, over and over.
+    folder = FolderPart(folder.substr(0, folder.size() - 1), kSeparators);
   }
   auto it = chain.rbegin();
   while (it != chain.rend() && IsDirectory(Folder.substr(0, *it))) ++it;

@@ -120,8 +120,4 @@ class TArchiver {
   std::string target_path_;
 };
 
-// The folder part of a path: everything up to and including its last "\"
-// or ":"; empty when it has neither.
-std::string FolderPart(std::string_view path);
-
 }  // namespace vk::compress

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
-#include "platform/files/ini_file.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
+#include "platform/files/ini_file.h"
 
 namespace vk::platform {
 namespace fs = std::filesystem;
@@ -42,18 +43,13 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 // ".." takes one back. No value when ".." would leave the drive's root.
 std::optional<std::vector<std::string>> Components(std::string_view rest) {
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= rest.size()) {
-    std::size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = rest.size();
-    std::string_view part = rest.substr(start, end - start);
+  for (std::string_view part : PathParts(rest, PathSeparators::kBackslashSlash)) {
     if (part == "..") {
       if (parts.empty()) return std::nullopt;
       parts.pop_back();
     } else if (!part.empty() && part != ".") {
       parts.emplace_back(part);
     }
-    start = end + 1;
   }
   return parts;
 }
@@ -126,12 +122,12 @@ std::optional<fs::path> Machine::DriveFolder(char letter) const {
 }
 
 std::optional<fs::path> Machine::VolumeFolder(std::string_view windowsPath) const {
-  if (windowsPath.size() < 2 || windowsPath[1] != ':') return std::nullopt;
+  if (!HasDriveLetter(windowsPath)) return std::nullopt;
   return DriveFolder(windowsPath[0]);
 }
 
 std::optional<fs::path> Machine::ToHost(std::string_view windowsPath) const {
-  if (windowsPath.size() < 2 || windowsPath[1] != ':') return std::nullopt;
+  if (!HasDriveLetter(windowsPath)) return std::nullopt;
   auto folder = DriveFolder(windowsPath[0]);
   if (!folder) return std::nullopt;
   auto parts = Components(windowsPath.substr(2));

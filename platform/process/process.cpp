@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "platform/base/code_page.h"
-#include "platform/machine/machine.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
+#include "platform/machine/machine.h"
 
 extern char** environ;
 
@@ -39,22 +40,15 @@ std::string_view WholeArgument(std::string_view rest) {
   return rest;
 }
 
+// A program is named with "\", "/" or a drive's ":" before its file name.
+constexpr PathSeparators kProgramSeparators = PathSeparators::kBackslashSlashColon;
+
 bool HasFolder(std::string_view path) {
-  return path.find_first_of("\\/:") != std::string_view::npos;
-}
-
-std::string_view BaseName(std::string_view path) {
-  auto slash = path.find_last_of("\\/:");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view FolderOf(std::string_view path) {
-  auto slash = path.find_last_of("\\/");
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+  return LastSeparator(path, kProgramSeparators) != std::string_view::npos;
 }
 
 bool HasExtension(std::string_view path) {
-  return BaseName(path).find('.') != std::string_view::npos;
+  return FileNamePart(path, kProgramSeparators).find('.') != std::string_view::npos;
 }
 
 bool IsRegularFile(const std::filesystem::path& path) {
@@ -113,12 +107,14 @@ enum class Builtin { kNone, kRegistryEditor, kViewer };
 
 // regedit, write and notepad, by bare name or in the Windows folder.
 Builtin BuiltinProgram(const Machine& machine, std::string_view program) {
-  std::string_view folder = FolderOf(program);
+  // The folder without its last separator, to compare with the Windows folder.
+  std::string_view folder = FolderPart(program, PathSeparators::kBackslashSlash);
+  if (!folder.empty()) folder.remove_suffix(1);
   if (!folder.empty() && !EqualIgnoringCase(folder, machine.WindowsDirectory()) &&
       !EqualIgnoringCase(folder, machine.WindowsDirectory() + "\\system32"))
     return Builtin::kNone;
   if (folder.empty() && HasFolder(program)) return Builtin::kNone;  // "D:regedit"
-  std::string name = UpperCase1252(BaseName(program));
+  std::string name = UpperCase1252(FileNamePart(program, kProgramSeparators));
   if (name == "REGEDIT" || name == "REGEDIT.EXE") return Builtin::kRegistryEditor;
   if (name == "WRITE" || name == "WRITE.EXE" || name == "NOTEPAD" || name == "NOTEPAD.EXE")
     return Builtin::kViewer;

@@ -8,9 +8,10 @@
 #include <system_error>
 
 #include "platform/base/code_page.h"
-#include "platform/shell/desktop_entry.h"
-#include "platform/machine/machine.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
+#include "platform/machine/machine.h"
+#include "platform/shell/desktop_entry.h"
 #include "platform/shell/progman_commands.h"
 
 namespace vk::platform {
@@ -60,16 +61,10 @@ std::string TitleFromCommandLine(std::string_view commandLine) {
   } else {
     program = line.substr(0, line.find_first_of(" \t"));
   }
-  auto slash = program.find_last_of("\\/:");
-  if (slash != std::string_view::npos) program.remove_prefix(slash + 1);
+  program = FileNamePart(program, PathSeparators::kBackslashSlashColon);
   auto dot = program.rfind('.');
   if (dot != std::string_view::npos && dot > 0) program = program.substr(0, dot);
   return std::string(program);
-}
-
-bool IsAbsoluteWindowsPath(std::string_view text) {
-  return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-         text[1] == ':' && (text[2] == '\\' || text[2] == '/');
 }
 
 bool IsIconFile(const fs::path& path) {
@@ -292,7 +287,7 @@ bool ProgmanService::AddItem(const std::vector<std::string>& arguments, std::str
   for (const auto& argument : command.request.arguments) {
     std::string windows = FromUtf8(argument);
     std::optional<fs::path> host;
-    if (IsAbsoluteWindowsPath(windows)) host = machine_.ToHost(windows);
+    if (IsAbsoluteDrivePath(windows)) host = machine_.ToHost(windows);
     argv.push_back(host ? host->string() : argument);
   }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <filesystem>
 
+#include "platform/base/windows_path.h"
 #include "platform/files/stream.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/bmp_decoder.h"
@@ -22,10 +23,11 @@ std::map<std::string, PictureReader>& Readers() {
 
 // ".bmp" for "C:\a.b\Logo.BMP"; empty without an extension.
 std::string ExtensionOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string extension(path.substr(dot));
+  const std::string_view name =
+      vk::platform::FileNamePart(path, vk::platform::PathSeparators::kBackslashSlashColon);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string extension(name.substr(dot));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }

@@ -29,6 +29,7 @@
 #include "compress/archiver.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
 #include "platform/files/stream.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
@@ -304,14 +305,8 @@ std::string UnsafeReason(std::string_view name, bool unsafePaths) {
   if (name.front() == '\\' || name.front() == '/') {
     return "is an absolute path (give --unsafe-paths to write it there)";
   }
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") {
-      return "leads out of the folder with \"..\" (give --unsafe-paths to allow it)";
-    }
-    start = end + 1;
+  for (std::string_view part : platform::PathParts(name, platform::PathSeparators::kBackslashSlash)) {
+    if (part == "..") return "leads out of the folder with \"..\" (give --unsafe-paths to allow it)";
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/base/code_page.h"
+#include "platform/base/windows_path.h"
 
 namespace vk::cli {
 namespace fs = std::filesystem;
@@ -11,7 +12,7 @@ HostPathFiles::HostPathFiles(fs::path currentFolder)
     : currentFolder_(std::move(currentFolder)), files_(platform::MakeHostFileSystem(*this)) {}
 
 std::optional<fs::path> HostPathFiles::ToHost(std::string_view path) const {
-  if (path.empty() || (path.size() >= 2 && path[1] == ':')) return std::nullopt;
+  if (path.empty() || platform::HasDriveLetter(path)) return std::nullopt;
   std::string host = platform::ToUtf8(path);
   // A NUL would cut the name short at the operating system.
   if (host.find('\0') != std::string::npos) return std::nullopt;

@@ -11,7 +11,6 @@
 // Windows-1252.
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
+#include "platform/base/windows_path.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/reg_file.h"
 #include "platform/registry/registry.h"
@@ -52,13 +52,8 @@ struct RegArguments {
   bool secondGiven = false;
 };
 
-bool IsWindowsDrivePath(const std::string& path) {
-  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-         (path[2] == '\\' || path[2] == '/');
-}
-
 std::filesystem::path HostFile(const platform::Machine& machine, const std::string& file) {
-  if (!IsWindowsDrivePath(file)) return file;
+  if (!platform::IsAbsoluteDrivePath(file)) return file;
   std::optional<std::filesystem::path> host = machine.ToHost(platform::FromUtf8(file));
   if (!host) throw CommandError(file + ": the drive is not mapped on this machine");
   return *host;
