@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/base/code_page.h"
+#include "platform/base/windows_case.h"
 
 namespace vk::platform {
 namespace {
@@ -459,14 +460,14 @@ bool StoredPath(Registry& registry, const RegKeyName& key, std::string* path) {
   bool found = true;
   while (found && !rest.empty()) {
     std::size_t separator = rest.find('\\');
-    std::string wanted = RegistryNameUpperCase(rest.substr(0, separator));
+    std::string wanted = UpperCase1252(rest.substr(0, separator));
     rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
     if (wanted.empty()) continue;
     found = false;
     std::vector<std::string> names;
     registry.EnumerateSubKeys(parent, &names);
     for (const std::string& name : names) {
-      if (RegistryNameUpperCase(name) != wanted) continue;
+      if (UpperCase1252(name) != wanted) continue;
       HKEY child{};
       if (registry.RegOpenKeyA(parent, name, &child) != ERROR_SUCCESS) break;
       if (parent != key.root) registry.RegCloseKey(parent);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/base/windows_case.h"
+
 namespace vk::platform {
 namespace {
 
@@ -18,34 +20,7 @@ constexpr std::array<RootName, 3> kRoots = {{
     {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"},
 }};
 
-// Root names are plain ASCII, so ASCII folding is enough here.
-bool EqualAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-char UpperCase1252(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
-  // à to þ except ÷; š, œ, ž; ÿ.
-  if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<char>(byte - 0x20);
-  if (byte == 0x9A || byte == 0x9C || byte == 0x9E) return static_cast<char>(byte - 0x10);
-  if (byte == 0xFF) return static_cast<char>(0x9F);
-  return c;
-}
-
 }  // namespace
-
-std::string RegistryNameUpperCase(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = UpperCase1252(c);
-  return upper;
-}
 
 std::string RegistryErrorText(LSTATUS status) {
   switch (status) {
@@ -123,9 +98,9 @@ std::string_view RootKeyName(HKEY root) {
 
 std::optional<HKEY> RootKeyFromName(std::string_view name, RootAbbreviations abbreviations) {
   for (const RootName& entry : kRoots) {
-    if (EqualAsciiIgnoringCase(name, entry.name)) return entry.root;
+    if (EqualIgnoringCase(name, entry.name)) return entry.root;
     if (abbreviations == RootAbbreviations::kAccept &&
-        EqualAsciiIgnoringCase(name, entry.abbreviation)) {
+        EqualIgnoringCase(name, entry.abbreviation)) {
       return entry.root;
     }
   }

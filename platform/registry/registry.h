@@ -24,10 +24,6 @@ namespace vk::platform {
 // number (platform/base/windows_error.h).
 using LSTATUS = std::int32_t;
 
-// The form in which Windows compares key and value names: their upper case
-// over the letters of Windows-1252.
-std::string RegistryNameUpperCase(std::string_view name);
-
 // The text Windows shows for a result code.
 std::string RegistryErrorText(LSTATUS status);
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/windows_case.h"
+
 namespace vk::platform {
 namespace {
 
@@ -62,8 +64,6 @@ std::int64_t RootId(HKEY key) {
   if (key == HKEY_LOCAL_MACHINE) return 3;
   return 0;
 }
-
-std::string Fold(std::string_view name) { return RegistryNameUpperCase(name); }
 
 // The "A" functions take C strings: anything after a zero byte is not part
 // of the name.
@@ -422,7 +422,7 @@ LSTATUS SqliteRegistry::Walk(HKEY key, const std::vector<std::string_view>& name
   std::int64_t current = 0;
   if (LSTATUS found = KeyId(key, &current); found != ERROR_SUCCESS) return found;
   for (std::string_view name : names) {
-    std::string folded = Fold(name);
+    std::string folded = UpperCase1252(name);
     Statement find = Prepare("SELECT id FROM registry_keys WHERE parent = ?1 AND folded = ?2");
     find.Bind(1, current).Bind(2, folded);
     if (find.Step()) {
@@ -446,7 +446,7 @@ void SqliteRegistry::SetValue(std::int64_t key, std::string_view name, std::uint
   Statement upsert = Prepare(
       "INSERT INTO registry_values(key, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5)"
       " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
-  upsert.Bind(1, key).Bind(2, name).Bind(3, Fold(name)).Bind(4, type).Bind(5, data);
+  upsert.Bind(1, key).Bind(2, name).Bind(3, UpperCase1252(name)).Bind(4, type).Bind(5, data);
   upsert.Step();
 }
 
@@ -552,7 +552,7 @@ LSTATUS SqliteRegistry::RegQueryValueExA(HKEY key, std::string_view valueName,
     if (LSTATUS found = KeyId(key, &id); found != ERROR_SUCCESS) return found;
     Statement query =
         Prepare("SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2");
-    query.Bind(1, id).Bind(2, Fold(valueName));
+    query.Bind(1, id).Bind(2, UpperCase1252(valueName));
     if (!query.Step()) return ERROR_FILE_NOT_FOUND;
     if (value != nullptr) {
       value->type = static_cast<std::uint32_t>(query.Integer(0));
@@ -654,7 +654,7 @@ LSTATUS SqliteRegistry::RegDeleteValueA(HKEY key, std::string_view valueName) {
     std::int64_t id = 0;
     if (LSTATUS found = KeyId(key, &id); found != ERROR_SUCCESS) return found;
     Statement remove = Prepare("DELETE FROM registry_values WHERE key = ?1 AND folded = ?2");
-    remove.Bind(1, id).Bind(2, Fold(valueName));
+    remove.Bind(1, id).Bind(2, UpperCase1252(valueName));
     remove.Step();
     return sqlite3_changes(db_) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
   });
