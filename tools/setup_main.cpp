@@ -1,7 +1,6 @@
 // setup: the installation wizard, started by the end user from the medium.
 // It takes no arguments; setup.inf lies beside the program.
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -15,17 +14,6 @@
 #include "platform/toolkit/fltk/fltk_backend.h"
 #include "tools/setup/run_setup.h"
 
-namespace {
-
-// The user's prefix; VELMOR_KIT_PREFIX points tests at a machine of their own.
-std::filesystem::path Prefix() {
-  const char* override = std::getenv("VELMOR_KIT_PREFIX");
-  if (override != nullptr && *override != '\0') return override;
-  return vk::platform::DefaultPrefix();
-}
-
-}  // namespace
-
 int main() {
   try {
     // The display first: without one nothing is made in the prefix.
@@ -33,7 +21,8 @@ int main() {
     std::error_code error;
     std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
     if (error) program = "/proc/self/exe";
-    vk::platform::Machine machine(Prefix(), vk::platform::MachineOptions{.programPath = program});
+    vk::platform::Machine machine(vk::platform::DefaultPrefix(),
+                                  vk::platform::MachineOptions{.programPath = program});
     auto files = vk::platform::MakeHostFileSystem(machine);
     auto registry = vk::platform::OpenMachineRegistry(machine);
     auto services = vk::platform::Services::Host(machine);

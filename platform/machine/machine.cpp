@@ -72,6 +72,8 @@ fs::path ResolveComponent(const fs::path& folder, const std::string& name) {
 }  // namespace
 
 fs::path DefaultPrefix() {
+  const char* chosen = std::getenv("VELMOR_KIT_PREFIX");
+  if (chosen != nullptr && *chosen != '\0') return chosen;
   return FromEnvironment("XDG_DATA_HOME", HomeFolder() / ".local" / "share") / "velmor-kit";
 }
 

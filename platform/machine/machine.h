@@ -16,7 +16,10 @@
 
 namespace vk::platform {
 
-// The user's prefix: $XDG_DATA_HOME/velmor-kit, else ~/.local/share/velmor-kit.
+// The user's prefix: $VELMOR_KIT_PREFIX when set, else
+// $XDG_DATA_HOME/velmor-kit, else ~/.local/share/velmor-kit. Every program
+// takes its default from here, so one variable points them all at another
+// machine (tests, a second installation).
 std::filesystem::path DefaultPrefix();
 
 struct MachineOptions {

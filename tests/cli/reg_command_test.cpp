@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,20 @@ TEST_F(RegCommandTest, ImportTakesAWindowsPathOnTheMachine) {
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "Software\\Product", "Version"), std::string("1.0") + '\0');
+}
+
+// Without --prefix, vk uses the prefix the environment names, as setup does.
+TEST_F(RegCommandTest, WithoutPrefixOptionTheEnvironmentsPrefixIsUsed) {
+  fs::path file = prefix_ / "in.reg";
+  WriteFile(file, "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Demo]\r\n\"from\"=\"env\"\r\n");
+  // Should the variable be ignored, the import goes to the data home, which
+  // is in the test's folder too, never the real home.
+  const std::map<std::string, std::string> environment = {
+      {"VELMOR_KIT_PREFIX", Prefix()}, {"XDG_DATA_HOME", (prefix_ / "data-home").string()}};
+  vk::testing::VkRun run =
+      vk::testing::RunVk({"reg", "import", file.string()}, {.environment = environment});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "Software\\Demo", "from"), std::string("env") + '\0');
 }
 
 TEST_F(RegCommandTest, ImportFailsClearlyOnFilesItCannotUse) {
