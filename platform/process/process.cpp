@@ -1,8 +1,5 @@
 #include "platform/process/process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +11,7 @@
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/machine/machine.h"
-
-extern char** environ;
+#include "platform/process/spawn.h"
 
 namespace vk::platform {
 namespace {
@@ -304,41 +300,10 @@ namespace {
 class HostProcessStarter : public ProcessStarter {
  public:
   StartResult Start(const ProcessRequest& request) override {
-    std::vector<std::string> strings;
-    strings.push_back(request.program.string());
-    for (const auto& argument : request.arguments) strings.push_back(argument);
-    std::vector<char*> argv;
-    for (auto& text : strings) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // Our open files (the registry, the uninstall log) are none of the
-    // child's business, whether or not they were opened close-on-exec.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigaddset(&signals, SIGPIPE);
-    sigaddset(&signals, SIGCHLD);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    // A session of its own: the viewer outlives us and ignores our terminal.
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    std::vector<std::string> argv = {request.program.string()};
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
     pid_t child = 0;
-    bool searchPath = request.program.string().find('/') == std::string::npos;
-    int status = searchPath
-                     ? posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ)
-                     : posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-
+    const int status = SpawnProcess(argv, ChildSession::kNew, child);
     switch (status) {
       case 0:
         break;

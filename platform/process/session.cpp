@@ -1,14 +1,11 @@
 #include "platform/process/session.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-extern char** environ;
+#include "platform/process/spawn.h"
 
 namespace vk::platform {
 
@@ -20,19 +17,8 @@ bool ExitWindowsEx(Session& session, unsigned flags, unsigned /*reserved*/) {
 }
 
 int RunAndWait(const std::vector<std::string>& argv) {
-  if (argv.empty()) return -1;
-  std::vector<std::string> strings = argv;
-  std::vector<char*> pointers;
-  for (auto& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t child = 0;
-  int status = posix_spawnp(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0) return -1;
+  if (argv.empty() || SpawnProcess(argv, ChildSession::kOurs, child) != 0) return -1;
   int childStatus = 0;
   while (::waitpid(child, &childStatus, 0) < 0) {
     if (errno != EINTR) return -1;
