@@ -36,11 +36,6 @@ enum class TProcessMode : std::uint8_t { pmCompress = 0, pmExpand = 1 };
 // Sees every target path before its entry is expanded. Leaving the path
 // empty skips the entry; leaving "*" ends the walk.
 using TFilenameCheckEvent = std::function<void(std::string& filepath, TProcessMode mode)>;
-// A custom compressor for whoever produces archives; the expander never
-// raises it.
-using TPackEvent =
-    std::function<void(vk::platform::TStream& dest, vk::platform::TStream& source,
-                       std::string& CompressID, std::int32_t& Outputsize, std::uint32_t& checksum)>;
 // Expands an entry of kind mkCustom: must consume exactly Sourcesize bytes
 // of source and leave the byte sum of what it wrote in checksum.
 using TExpandEvent = std::function<void(vk::platform::TStream& dest, vk::platform::TStream& source,
@@ -59,7 +54,6 @@ class TArchiver {
   TArchiver(const TArchiver&) = delete;
   TArchiver& operator=(const TArchiver&) = delete;
 
-  TPackEvent OnCompress;
   TExpandEvent OnExpand;
   TFilenameCheckEvent OnCheckFile;
   TRecognizeEvent OnRecognize;
