@@ -298,34 +298,34 @@ void TImage::SetAutoSize(bool autoSize) {
   PictureChanged();
 }
 
+void TRangeControl::SetLow(int low) {
+  low_ = low;
+  if (high_ < low_) high_ = low_;
+  SetValue(value_);
+  Changed();
+}
+
+void TRangeControl::SetHigh(int high) {
+  high_ = high;
+  if (low_ > high_) low_ = high_;
+  SetValue(value_);
+  Changed();
+}
+
+void TRangeControl::SetValue(int value) {
+  value = std::clamp(value, low_, high_);
+  if (value == value_) return;
+  value_ = value;
+  Changed();
+}
+
 TGauge::TGauge(TForm* form, std::string name, TWinControl* parent)
-    : TControl(form, std::move(name), parent) {}
-
-void TGauge::SetMinValue(int value) {
-  minValue_ = value;
-  if (maxValue_ < minValue_) maxValue_ = minValue_;
-  SetProgress(progress_);
-  Changed();
-}
-
-void TGauge::SetMaxValue(int value) {
-  maxValue_ = value;
-  if (minValue_ > maxValue_) minValue_ = maxValue_;
-  SetProgress(progress_);
-  Changed();
-}
-
-void TGauge::SetProgress(int value) {
-  value = std::clamp(value, minValue_, maxValue_);
-  if (value == progress_) return;
-  progress_ = value;
-  Changed();
-}
+    : TRangeControl(form, std::move(name), parent) {}
 
 int TGauge::PercentDone() const {
-  const long long range = static_cast<long long>(maxValue_) - minValue_;
+  const long long range = static_cast<long long>(High()) - Low();
   if (range <= 0) return 0;
-  return static_cast<int>((static_cast<long long>(progress_) - minValue_) * 100 / range);
+  return static_cast<int>((static_cast<long long>(Value()) - Low()) * 100 / range);
 }
 
 void TGauge::SetShowText(bool showText) {
@@ -342,28 +342,7 @@ void TGauge::SetBackColor(TColor color) {
 }
 
 TProgressBar::TProgressBar(TForm* form, std::string name, TWinControl* parent)
-    : TControl(form, std::move(name), parent) {}
-
-void TProgressBar::SetMin(int value) {
-  min_ = value;
-  if (max_ < min_) max_ = min_;
-  SetPosition(position_);
-  Changed();
-}
-
-void TProgressBar::SetMax(int value) {
-  max_ = value;
-  if (min_ > max_) min_ = max_;
-  SetPosition(position_);
-  Changed();
-}
-
-void TProgressBar::SetPosition(int value) {
-  value = std::clamp(value, min_, max_);
-  if (value == position_) return;
-  position_ = value;
-  Changed();
-}
+    : TRangeControl(form, std::move(name), parent) {}
 
 TListBox::TListBox(TForm* form, std::string name, TWinControl* parent)
     : TControl(form, std::move(name), parent) {

@@ -394,19 +394,39 @@ class TImage : public TControl {
   bool autoSize_ = false;
 };
 
-// A bar with its percentage written in it. The value is kept within
-// MinValue..MaxValue.
-class TGauge : public TControl {
+// A bar that shows a value within a range: what TGauge and TProgressBar
+// share. The value is kept within the range; a bound set beyond the other
+// moves the other along.
+class TRangeControl : public TControl {
+ public:
+  bool CanFocus() const override { return false; }
+
+ protected:
+  using TControl::TControl;
+  int Low() const { return low_; }
+  int High() const { return high_; }
+  int Value() const { return value_; }
+  void SetLow(int low);
+  void SetHigh(int high);
+  void SetValue(int value);
+
+ private:
+  int low_ = 0;
+  int high_ = 100;
+  int value_ = 0;
+};
+
+// A bar with its percentage written in it.
+class TGauge : public TRangeControl {
  public:
   TGauge(TForm* form, std::string name, TWinControl* parent);
   ControlKind Kind() const override { return ControlKind::kGauge; }
-  bool CanFocus() const override { return false; }
-  int MinValue() const { return minValue_; }
-  int MaxValue() const { return maxValue_; }
-  void SetMinValue(int value);
-  void SetMaxValue(int value);
-  int Progress() const { return progress_; }
-  void SetProgress(int value);
+  int MinValue() const { return Low(); }
+  int MaxValue() const { return High(); }
+  void SetMinValue(int value) { SetLow(value); }
+  void SetMaxValue(int value) { SetHigh(value); }
+  int Progress() const { return Value(); }
+  void SetProgress(int value) { SetValue(value); }
   // Whole percent of the range done, as the bar's text shows it.
   int PercentDone() const;
   bool ShowText() const { return showText_; }
@@ -418,31 +438,22 @@ class TGauge : public TControl {
   void SetBackColor(TColor color);
 
  private:
-  int minValue_ = 0;
-  int maxValue_ = 100;
-  int progress_ = 0;
   bool showText_ = true;
   TColor foreColor_ = kColorBlack;
   TColor backColor_ = kColorWhite;
 };
 
-// A bar without text. The position is kept within Min..Max.
-class TProgressBar : public TControl {
+// A bar without text.
+class TProgressBar : public TRangeControl {
  public:
   TProgressBar(TForm* form, std::string name, TWinControl* parent);
   ControlKind Kind() const override { return ControlKind::kProgressBar; }
-  bool CanFocus() const override { return false; }
-  int Min() const { return min_; }
-  int Max() const { return max_; }
-  void SetMin(int value);
-  void SetMax(int value);
-  int Position() const { return position_; }
-  void SetPosition(int value);
-
- private:
-  int min_ = 0;
-  int max_ = 100;
-  int position_ = 0;
+  int Min() const { return Low(); }
+  int Max() const { return High(); }
+  void SetMin(int value) { SetLow(value); }
+  void SetMax(int value) { SetHigh(value); }
+  int Position() const { return Value(); }
+  void SetPosition(int value) { SetValue(value); }
 };
 
 class TListBox : public TControl {

@@ -111,6 +111,29 @@ TEST_F(ControlsTest, GaugeAndProgressBarKeepTheirValueInRange) {
   EXPECT_EQ(gauge->PercentDone(), 25);
 }
 
+// Both bars share their range: a bound set beyond the other moves it along,
+// and the value follows the range.
+TEST_F(ControlsTest, ABoundSetBeyondTheOtherMovesItAndTheValueStaysInside) {
+  TForm form("bars");
+  TGauge* gauge = form.Add<TGauge>("Pr_o");
+  TProgressBar* bar = form.Add<TProgressBar>("pr_load");
+  gauge->SetProgress(50);
+  bar->SetPosition(50);
+  gauge->SetMinValue(150);
+  bar->SetMin(150);
+  EXPECT_EQ(std::vector<int>({gauge->MinValue(), gauge->MaxValue(), gauge->Progress()}),
+            std::vector<int>({150, 150, 150}));
+  EXPECT_EQ(std::vector<int>({bar->Min(), bar->Max(), bar->Position()}),
+            std::vector<int>({150, 150, 150}));
+  gauge->SetMaxValue(10);
+  bar->SetMax(10);
+  EXPECT_EQ(std::vector<int>({gauge->MinValue(), gauge->MaxValue(), gauge->Progress()}),
+            std::vector<int>({10, 10, 10}));
+  EXPECT_EQ(std::vector<int>({bar->Min(), bar->Max(), bar->Position()}),
+            std::vector<int>({10, 10, 10}));
+  EXPECT_EQ(gauge->PercentDone(), 0) << "an empty range is no progress";
+}
+
 // Keys: the control's key-down handler first (it can swallow the key), then
 // Enter clicks the focused button or else the default button, Escape the
 // cancel button; a button's modal result reaches the form before its click
