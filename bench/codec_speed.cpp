@@ -213,7 +213,7 @@ void Encode(benchmark::State& state, MethodKind kind) {
     dest.Clear();
     compressed = vk::compress::RunCodec(nullptr, dest, source, CodecDirection::kCompressing, kind,
                                         0, static_cast<std::int32_t>(plain.size()))
-                     .output_count;
+                     .outputCount;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
   state.counters["ratio"] = static_cast<double>(compressed) / static_cast<double>(plain.size());

@@ -34,8 +34,8 @@ void SkipData(TStream& archive, const EntryHeader& header) {
 }  // namespace
 
 void TArchiver::SetTargetPath(std::string_view path) {
-  target_path_ = path;
-  if (!target_path_.empty() && target_path_.back() != '\\') target_path_ += '\\';
+  targetPath_ = path;
+  if (!targetPath_.empty() && targetPath_.back() != '\\') targetPath_ += '\\';
 }
 
 void TArchiver::ExpandFile(std::string& FileName, const std::string& ArchivePath) {
@@ -65,7 +65,7 @@ void TArchiver::ExpandArchive(TStream& Archive, NameList* Names) {
       SkipData(Archive, header);
       continue;
     }
-    std::string path = !name.empty() && name.front() == '\\' ? name : target_path_ + name;
+    std::string path = !name.empty() && name.front() == '\\' ? name : targetPath_ + name;
     if (OnCheckFile) {
       OnCheckFile(path, TProcessMode::pmExpand);
       if (path.empty()) {

@@ -61,7 +61,7 @@ class TArchiver {
 
   // The folder put in front of relative entry names. A non-empty value that
   // does not end in "\" is stored with "\" appended.
-  const std::string& TargetPath() const { return target_path_; }
+  const std::string& TargetPath() const { return targetPath_; }
   void SetTargetPath(std::string_view path);
 
   // Create the missing folders of each target path before writing.
@@ -111,7 +111,7 @@ class TArchiver {
 
  private:
   vk::platform::FileSystem& files_;
-  std::string target_path_;
+  std::string targetPath_;
 };
 
 }  // namespace vk::compress

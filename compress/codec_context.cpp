@@ -42,12 +42,12 @@ CodecContext::CodecContext(const TShowProgressEvent& progress, vk::platform::TSt
     : progress_(progress),
       dest_(dest),
       source_(source),
-      input_buffer_(new std::uint8_t[kBufferSize]),
-      output_buffer_(new std::uint8_t[kBufferSize]),
-      input_cursor_(input_buffer_.get()),
-      input_end_(input_buffer_.get()),
-      output_cursor_(output_buffer_.get()),
-      output_limit_(output_buffer_.get() + kBufferSize),
+      inputBuffer_(new std::uint8_t[kBufferSize]),
+      outputBuffer_(new std::uint8_t[kBufferSize]),
+      inputCursor_(inputBuffer_.get()),
+      inputEnd_(inputBuffer_.get()),
+      outputCursor_(outputBuffer_.get()),
+      outputLimit_(outputBuffer_.get() + kBufferSize),
       // A negative size (a damaged header) reads nothing rather than asking
       // the stream for a negative count.
       remaining_(Sourcesize > 0 ? Sourcesize : 0) {}
@@ -55,15 +55,15 @@ CodecContext::CodecContext(const TShowProgressEvent& progress, vk::platform::TSt
 CodecContext::~CodecContext() = default;
 
 std::uint8_t CodecContext::RefillAndRead() {
-  input_sum_ += ByteSum(input_buffer_.get(), input_cursor_);
-  input_cursor_ = input_end_ = input_buffer_.get();
-  end_of_input_ = true;
+  inputSum_ += ByteSum(inputBuffer_.get(), inputCursor_);
+  inputCursor_ = inputEnd_ = inputBuffer_.get();
+  endOfInput_ = true;
   if (cancelled_ || remaining_ == 0) return 0;
-  if (remaining_ < chunk_size_) chunk_size_ = remaining_;
-  const std::int32_t read = source_.Read(input_buffer_.get(), chunk_size_);
+  if (remaining_ < chunkSize_) chunkSize_ = remaining_;
+  const std::int32_t read = source_.Read(inputBuffer_.get(), chunkSize_);
   if (read <= 0) return 0;
   remaining_ -= read;
-  input_end_ = input_buffer_.get() + read;
+  inputEnd_ = inputBuffer_.get() + read;
   if (progress_) {
     consumed_ += read;
     std::int32_t percent = static_cast<std::int32_t>(std::int64_t{consumed_} * 100 /
@@ -72,20 +72,20 @@ std::uint8_t CodecContext::RefillAndRead() {
     if (percent < 0) {
       // The bytes of this chunk are never handed out.
       cancelled_ = true;
-      input_end_ = input_buffer_.get();
+      inputEnd_ = inputBuffer_.get();
       return 0;
     }
   }
   std::this_thread::yield();
-  end_of_input_ = false;
-  return *input_cursor_++;
+  endOfInput_ = false;
+  return *inputCursor_++;
 }
 
 void CodecContext::WriteOutput(std::int32_t count) {
-  output_sum_ += ByteSum(output_buffer_.get(), output_buffer_.get() + count);
-  flushed_count_ += count;
-  output_cursor_ = output_buffer_.get();
-  dest_.WriteBuffer(output_buffer_.get(), count);
+  outputSum_ += ByteSum(outputBuffer_.get(), outputBuffer_.get() + count);
+  flushedCount_ += count;
+  outputCursor_ = outputBuffer_.get();
+  dest_.WriteBuffer(outputBuffer_.get(), count);
 }
 
 void CodecContext::FlushFullBuffer() {
@@ -95,30 +95,30 @@ void CodecContext::FlushFullBuffer() {
 
 void CodecContext::WriteSinkBytes(const std::uint8_t* bytes, std::int32_t count) {
   while (count > 0) {
-    if (output_cursor_ == output_limit_) FlushFullBuffer();
+    if (outputCursor_ == outputLimit_) FlushFullBuffer();
     const std::int32_t part = std::min(count, OutputSpace());
-    std::memcpy(output_cursor_, bytes, static_cast<std::size_t>(part));
-    output_cursor_ += part;
+    std::memcpy(outputCursor_, bytes, static_cast<std::size_t>(part));
+    outputCursor_ += part;
     bytes += part;
     count -= part;
   }
 }
 
 void CodecContext::FlushOutput() {
-  const auto count = static_cast<std::int32_t>(output_cursor_ - output_buffer_.get());
+  const auto count = static_cast<std::int32_t>(outputCursor_ - outputBuffer_.get());
   if (count > 0) WriteOutput(count);
 }
 
 std::uint32_t CodecContext::InputSum() const {
-  return input_sum_ + ByteSum(input_buffer_.get(), input_cursor_);
+  return inputSum_ + ByteSum(inputBuffer_.get(), inputCursor_);
 }
 
 std::uint32_t CodecContext::OutputSum() const {
-  return output_sum_ + ByteSum(output_buffer_.get(), output_cursor_);
+  return outputSum_ + ByteSum(outputBuffer_.get(), outputCursor_);
 }
 
 std::int32_t CodecContext::OutputCount() const {
-  return flushed_count_ + static_cast<std::int32_t>(output_cursor_ - output_buffer_.get());
+  return flushedCount_ + static_cast<std::int32_t>(outputCursor_ - outputBuffer_.get());
 }
 
 CodecResult RunCodec(const TShowProgressEvent& progress, vk::platform::TStream& dest,
@@ -142,7 +142,7 @@ CodecResult RunCodec(const TShowProgressEvent& progress, vk::platform::TStream& 
     result.checksum = context.OutputSum();
   }
   context.FlushOutput();
-  result.output_count = context.OutputCount();
+  result.outputCount = context.OutputCount();
   return result;
 }
 

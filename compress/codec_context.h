@@ -31,7 +31,7 @@ struct CodecResult {
   std::uint32_t checksum = 0;
   // Compressing: bytes written to dest (the entry's CompressedSize).
   // Meaningless when expanding.
-  std::int32_t output_count = 0;
+  std::int32_t outputCount = 0;
 };
 
 // Runs one codec over Sourcesize bytes of source, writing to dest.
@@ -55,14 +55,14 @@ class CodecContext {
   // The next input byte, or 0 with EndOfInput() set when the input is used
   // up, cut short or cancelled. Test EndOfInput() after every call.
   std::uint8_t ReadSourceByte() {
-    if (input_cursor_ < input_end_) return *input_cursor_++;
+    if (inputCursor_ < inputEnd_) return *inputCursor_++;
     return RefillAndRead();
   }
-  bool EndOfInput() const { return end_of_input_; }
+  bool EndOfInput() const { return endOfInput_; }
 
   void WriteSinkByte(std::uint8_t byte) {
-    if (output_cursor_ == output_limit_) FlushFullBuffer();
-    *output_cursor_++ = byte;
+    if (outputCursor_ == outputLimit_) FlushFullBuffer();
+    *outputCursor_++ = byte;
   }
 
   // Hands count bytes to the sink as count calls of WriteSinkByte would.
@@ -81,24 +81,24 @@ class CodecContext {
   // Direct access to the input buffer for codecs that take several bytes at
   // once: the bytes from InputCursor() to InputEnd() are available, and
   // SkipInput(n) hands out n of them as n calls of ReadSourceByte would.
-  const std::uint8_t* InputCursor() const { return input_cursor_; }
-  const std::uint8_t* InputEnd() const { return input_end_; }
-  void SkipInput(std::int32_t count) { input_cursor_ += count; }
+  const std::uint8_t* InputCursor() const { return inputCursor_; }
+  const std::uint8_t* InputEnd() const { return inputEnd_; }
+  void SkipInput(std::int32_t count) { inputCursor_ += count; }
 
   // Direct access to the output buffer: up to OutputSpace() bytes may be
   // written from OutputCursor() on, and CommitOutput(n) adds n of them to the
   // output as n calls of WriteSinkByte would.
-  std::uint8_t* OutputCursor() { return output_cursor_; }
+  std::uint8_t* OutputCursor() { return outputCursor_; }
   std::int32_t OutputSpace() const {
-    return static_cast<std::int32_t>(output_limit_ - output_cursor_);
+    return static_cast<std::int32_t>(outputLimit_ - outputCursor_);
   }
-  void CommitOutput(std::int32_t count) { output_cursor_ += count; }
+  void CommitOutput(std::int32_t count) { outputCursor_ += count; }
 
   // State of the RLE coders, kept here as the format describes it.
-  std::uint8_t previous_byte = 0;
-  bool in_run = false;
-  std::int32_t run_count = 0;
-  bool first_byte = true;
+  std::uint8_t previousByte = 0;
+  bool inRun = false;
+  std::int32_t runCount = 0;
+  bool firstByte = true;
 
  private:
   std::uint8_t RefillAndRead();
@@ -109,23 +109,23 @@ class CodecContext {
   vk::platform::TStream& dest_;
   vk::platform::TStream& source_;
 
-  std::unique_ptr<std::uint8_t[]> input_buffer_;
-  std::unique_ptr<std::uint8_t[]> output_buffer_;
-  const std::uint8_t* input_cursor_;
-  const std::uint8_t* input_end_;
-  std::uint8_t* output_cursor_;
-  std::uint8_t* output_limit_;
+  std::unique_ptr<std::uint8_t[]> inputBuffer_;
+  std::unique_ptr<std::uint8_t[]> outputBuffer_;
+  const std::uint8_t* inputCursor_;
+  const std::uint8_t* inputEnd_;
+  std::uint8_t* outputCursor_;
+  std::uint8_t* outputLimit_;
 
-  bool end_of_input_ = false;
+  bool endOfInput_ = false;
   bool cancelled_ = false;
   std::int32_t remaining_;
-  std::int32_t chunk_size_ = kBufferSize;
+  std::int32_t chunkSize_ = kBufferSize;
   std::int32_t consumed_ = 0;
   // Sums and count of the bytes of earlier chunks and flushed blocks; the
   // bytes still in the buffers are added when asked for.
-  std::uint32_t input_sum_ = 0;
-  std::uint32_t output_sum_ = 0;
-  std::int32_t flushed_count_ = 0;
+  std::uint32_t inputSum_ = 0;
+  std::uint32_t outputSum_ = 0;
+  std::int32_t flushedCount_ = 0;
 };
 
 }  // namespace vk::compress

@@ -58,18 +58,18 @@ int DecodePosition(internal::LzhBitReader& bits) {
   if (bits.Count() >= 14) {
     // The code (3 to 8 bits) and the 6 bits after it in one look.
     const auto first = static_cast<std::uint32_t>(bits.Bits() >> 56);
-    const int length = table.decode_length[first];
+    const int length = table.decodeLength[first];
     const auto lower = static_cast<std::uint32_t>(bits.Bits() >> (58 - length)) & 0x3F;
     bits.Skip(length + 6);
-    return (table.decode_value[first] << 6) | static_cast<int>(lower);
+    return (table.decodeValue[first] << 6) | static_cast<int>(lower);
   }
   const std::uint32_t first = bits.ReadBits(8);
-  const int length = table.decode_length[first];
+  const int length = table.decodeLength[first];
   // The 8 bits read hold the code and the first 8 - length bits of the
   // lower six; the rest follow.
   const std::uint32_t rest = bits.ReadBits(length - 2);
   const std::uint32_t lower = ((first << (length - 2)) | rest) & 0x3F;
-  return (table.decode_value[first] << 6) | static_cast<int>(lower);
+  return (table.decodeValue[first] << 6) | static_cast<int>(lower);
 }
 
 }  // namespace
@@ -85,14 +85,14 @@ void LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
   std::fill(window, window + kLzhLongestMatch, 0);
   std::fill(window + kLzhLongestMatch, window + kLzhWindowSize, kLzhFill);
   std::uint8_t* const start = window + kLzhWindowSize;
-  std::uint8_t* const stretch_end = start + kStretch;
+  std::uint8_t* const stretchEnd = start + kStretch;
 
   internal::LzhBitReader bits(context);
   std::uint8_t* out = start;
   // 64 bits: a match that starts just below the largest size passes it.
   std::int64_t remaining = ExpandedSize;
   while (remaining > 0) {
-    if (out >= stretch_end) {
+    if (out >= stretchEnd) {
       context.WriteSinkBytes(start, static_cast<std::int32_t>(out - start));
       std::memmove(window, out - kLzhWindowSize, kLzhWindowSize);
       out = start;

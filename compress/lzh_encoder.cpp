@@ -88,7 +88,7 @@ class LzhMatchSource {
     while (ahead_ < kLzhLongestMatch) {
       const std::uint8_t byte = context_.ReadSourceByte();
       if (context_.EndOfInput()) {
-        input_ended_ = true;
+        inputEnded_ = true;
         break;
       }
       finder_.Store(r_ + ahead_, byte);
@@ -139,19 +139,19 @@ class LzhMatchSource {
       }
       return;
     }
-    if (!input_ended_) {
+    if (!inputEnded_) {
       const std::uint8_t byte = context_.ReadSourceByte();
       if (context_.EndOfInput()) {
-        input_ended_ = true;
+        inputEnded_ = true;
       } else {
         Slide(byte);
         if (finder_.CanPair(r_, s_)) {
-          const std::uint8_t next_byte = context_.ReadSourceByte();
+          const std::uint8_t nextByte = context_.ReadSourceByte();
           if (!context_.EndOfInput()) {
-            InsertPair(wanted, next_byte);
+            InsertPair(wanted, nextByte);
             return;
           }
-          input_ended_ = true;
+          inputEnded_ = true;
         }
         Keep(r_, finder_.Insert(r_));
         return;
@@ -175,9 +175,9 @@ class LzhMatchSource {
   }
 
   // Takes the next byte and inserts the last position and the next one.
-  void InsertPair(int wanted, std::uint8_t next_byte) {
+  void InsertPair(int wanted, std::uint8_t nextByte) {
     const int first = r_;
-    Slide(next_byte);
+    Slide(nextByte);
     // Matches are wanted only where a symbol may start: at the position
     // wanted, and after it when that symbol is a literal.
     const int behind = Behind(wanted);
@@ -193,7 +193,7 @@ class LzhMatchSource {
   int s_ = 0;          // the oldest position, next to be replaced
   int r_ = kLzhStart;  // the last position inserted
   int ahead_ = 0;      // bytes of input from r_ on, up to 60
-  bool input_ended_ = false;
+  bool inputEnded_ = false;
   std::array<LzhMatch, kKeptMask + 1> matches_{};
 };
 

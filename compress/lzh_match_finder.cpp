@@ -21,7 +21,7 @@ void LzhMatchFinder::Reset() {
   std::fill(window_.begin() + kLzhStart, window_.end(), 0);
   links_.fill(kNone);
   parent_.fill(kNone);
-  tree_of_.fill(0);
+  treeOf_.fill(0);
   // What is written for a missing node lands in the spare entries and is
   // never used.
   known_[kNone] = 1;
@@ -48,7 +48,7 @@ int LzhMatchFinder::CommonPrefix(int a, int b, int from) const {
 LzhMatchFinder::Walk LzhMatchFinder::Begin(int r, int root) {
   Link(r, 0) = kNone;
   Link(r, 1) = kNone;
-  tree_of_[r] = static_cast<std::uint16_t>(root);
+  treeOf_[r] = static_cast<std::uint16_t>(root);
   Walk walk;
   walk.r = r;
   walk.link = 2 * kFirstRoot + root;
@@ -74,24 +74,24 @@ inline void LzhMatchFinder::Step(Walk& walk) {
   const std::uint64_t mine = LoadWord(text + r + from);
   const std::uint64_t theirs = LoadWord(text + p + from);
   const std::uint64_t difference = mine ^ theirs;
-  std::size_t next_equal;
-  std::size_t next_side;
+  std::size_t nextEqual;
+  std::size_t nextSide;
   if (difference != 0) [[likely]] {
     // Past 60 when the strings are equal in all 60 bytes.
-    next_equal = from + static_cast<unsigned>(__builtin_ctzll(difference)) / 8;
+    nextEqual = from + static_cast<unsigned>(__builtin_ctzll(difference)) / 8;
     // In big-endian order the words compare like the strings.
-    next_side = __builtin_bswap64(mine) > __builtin_bswap64(theirs);
+    nextSide = __builtin_bswap64(mine) > __builtin_bswap64(theirs);
   } else {
-    next_equal = static_cast<std::size_t>(
+    nextEqual = static_cast<std::size_t>(
         CommonPrefix(static_cast<int>(r), static_cast<int>(p), static_cast<int>(from) + 8));
-    next_side = text[r + next_equal] > text[p + next_equal];
+    nextSide = text[r + nextEqual] > text[p + nextEqual];
   }
   if constexpr (kFindMatch) {
     // Longer first, then nearer: (p - r) mod 4096 grows as p comes nearer.
     walk.best =
-        std::max(walk.best, static_cast<int>((next_equal << 12) | ((p - r) & kLzhWindowMask)));
+        std::max(walk.best, static_cast<int>((nextEqual << 12) | ((p - r) & kLzhWindowMask)));
   }
-  if (next_equal >= kLzhLongestMatch) {
+  if (nextEqual >= kLzhLongestMatch) {
     // r equals p in all 60 bytes and is newer: r takes p's place, through
     // the link that led to p, which Finish then fills once more.
     std::memcpy(&links_[2 * r], &children, sizeof children);
@@ -102,9 +102,9 @@ inline void LzhMatchFinder::Step(Walk& walk) {
     walk.p = kNone;
     return;
   }
-  walk.link = 2 * p + next_side;
-  walk.equal = next_equal;
-  walk.p = static_cast<int>((children >> (16 * next_side)) & 0xFFFF);
+  walk.link = 2 * p + nextSide;
+  walk.equal = nextEqual;
+  walk.p = static_cast<int>((children >> (16 * nextSide)) & 0xFFFF);
 }
 
 void LzhMatchFinder::Finish(const Walk& walk) {
@@ -127,18 +127,18 @@ LzhMatch LzhMatchFinder::Insert(int r) {
 
 bool LzhMatchFinder::CanPair(int r, int next) {
   const int tree = Root(r);
-  const int next_tree = Root((r + 1) & kLzhWindowMask);
-  pair_roots_ = {tree, next_tree};
-  const bool apart = tree != next_tree;
-  const bool next_in_none = parent_[next] == kNone;
-  const bool next_elsewhere = tree != tree_of_[next];
-  return apart & (next_in_none | next_elsewhere);
+  const int nextTree = Root((r + 1) & kLzhWindowMask);
+  pairRoots_ = {tree, nextTree};
+  const bool apart = tree != nextTree;
+  const bool nextInNone = parent_[next] == kNone;
+  const bool nextElsewhere = tree != treeOf_[next];
+  return apart & (nextInNone | nextElsewhere);
 }
 
 template <bool kFirstMatch, bool kSecondMatch>
 std::array<LzhMatch, 2> LzhMatchFinder::InsertPair(int r) {
-  Walk one = Begin(r, pair_roots_[0]);
-  Walk two = Begin((r + 1) & kLzhWindowMask, pair_roots_[1]);
+  Walk one = Begin(r, pairRoots_[0]);
+  Walk two = Begin((r + 1) & kLzhWindowMask, pairRoots_[1]);
   // Two walks in step keep more work in flight.
   while ((one.p != kNone) & (two.p != kNone)) {
     Step<kFirstMatch>(one);

@@ -68,7 +68,7 @@ class LzhMatchFinder {
   // For tests: the parent of a node (kNone when it is in no tree), and the
   // bytes it is known to share with its parent.
   int Parent(int node) const { return parent_[node]; }
-  int Tree(int node) const { return tree_of_[node]; }
+  int Tree(int node) const { return treeOf_[node]; }
   int KnownPrefix(int node) const { return known_[node]; }
 
  private:
@@ -124,24 +124,24 @@ class LzhMatchFinder {
   // more than the strings share; 4096 is spare.
   std::array<std::uint8_t, kLzhWindowSize + 1> known_;
   // The tree (root) each node was inserted into.
-  std::array<std::uint16_t, kLzhWindowSize> tree_of_;
-  std::array<int, 2> pair_roots_{};  // of r and r + 1, from CanPair
+  std::array<std::uint16_t, kLzhWindowSize> treeOf_;
+  std::array<int, 2> pairRoots_{};  // of r and r + 1, from CanPair
 };
 
 namespace internal {
 
-// if_true when condition holds, else if_false, by a conditional move: for
+// ifTrue when condition holds, else ifFalse, by a conditional move: for
 // conditions that data decides at random, where the compiler might jump.
 template <typename T>
-T Choose(bool condition, T if_true, T if_false) {
+T Choose(bool condition, T ifTrue, T ifFalse) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  asm("test %[condition], %[condition]\n\tcmovnz %[if_true], %[if_false]"
-      : [if_false] "+r"(if_false)
-      : [condition] "r"(condition), [if_true] "rm"(if_true)
+  asm("test %[condition], %[condition]\n\tcmovnz %[ifTrue], %[ifFalse]"
+      : [ifFalse] "+r"(ifFalse)
+      : [condition] "r"(condition), [ifTrue] "rm"(ifTrue)
       : "cc");
-  return if_false;
+  return ifFalse;
 #else
-  return condition ? if_true : if_false;
+  return condition ? ifTrue : ifFalse;
 #endif
 }
 
@@ -159,38 +159,38 @@ inline void LzhMatchFinder::Delete(int p) {
   const bool both = (left != kNone) & (right != kNone);
   int q;
   // The spare node (none) has no right child either: one test for both.
-  const bool left_has_right = Link(left, 1) != kNone;
-  if ((right != kNone) & left_has_right) {
+  const bool leftHasRight = Link(left, 1) != kNone;
+  if ((right != kNone) & leftHasRight) {
     // The greatest of the smaller strings takes p's place: the rightmost
     // node of p's left subtree, whose left child takes its place.
     q = left;
-    int with_left = kLzhLongestMatch;
+    int withLeft = kLzhLongestMatch;
     do {
       q = Link(q, 1);
-      with_left = std::min<int>(with_left, known_[q]);
+      withLeft = std::min<int>(withLeft, known_[q]);
     } while (Link(q, 1) != kNone);
-    const int with_p = std::min<int>(known_[left], with_left);
-    const int q_parent = parent_[q];
-    const int q_left = Link(q, 0);
-    known_[q_left] = std::min(known_[q_left], known_[q]);
-    Link(q_parent, 1) = static_cast<std::uint16_t>(q_left);
-    parent_[q_left] = static_cast<std::uint16_t>(q_parent);
+    const int withP = std::min<int>(known_[left], withLeft);
+    const int qParent = parent_[q];
+    const int qLeft = Link(q, 0);
+    known_[qLeft] = std::min(known_[qLeft], known_[q]);
+    Link(qParent, 1) = static_cast<std::uint16_t>(qLeft);
+    parent_[qLeft] = static_cast<std::uint16_t>(qParent);
     Link(q, 0) = static_cast<std::uint16_t>(left);
     Link(q, 1) = static_cast<std::uint16_t>(right);
     parent_[left] = static_cast<std::uint16_t>(q);
     parent_[right] = static_cast<std::uint16_t>(q);
-    known_[left] = static_cast<std::uint8_t>(with_left);
-    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], with_p));
+    known_[left] = static_cast<std::uint8_t>(withLeft);
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], withP));
     // Below a root this is 1, as p's own is.
-    known_[q] = static_cast<std::uint8_t>(std::min<int>(known_[p], with_p));
+    known_[q] = static_cast<std::uint8_t>(std::min<int>(known_[p], withP));
   } else {
     // No child, one child, or a left child without a right one: that child
     // (or none) takes p's place, and with two the right one hangs below it.
     // The same writes serve every case, without jumps on which it is; a
     // missing node's writes land in the spare entries.
     q = internal::Choose(left != kNone, left, right);
-    const int above_right = internal::Choose(both, int{known_[left]}, int{known_[p]});
-    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], above_right));
+    const int aboveRight = internal::Choose(both, int{known_[left]}, int{known_[p]});
+    known_[right] = static_cast<std::uint8_t>(std::min<int>(known_[right], aboveRight));
     known_[q] = std::min(known_[q], known_[p]);
     Link(internal::Choose(both, q, int{kSink}), 1) = static_cast<std::uint16_t>(right);
     parent_[right] = static_cast<std::uint16_t>(q);

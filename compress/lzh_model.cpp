@@ -12,18 +12,18 @@ namespace {
 constexpr PositionCode MakePositionCode() {
   PositionCode table{};
   int code = 0;
-  int previous_length = 3;
+  int previousLength = 3;
   for (int value = 0; value < 64; ++value) {
     const int length = value == 0 ? 3 : value < 4 ? 4 : value < 12 ? 5 : value < 24 ? 6
                                   : value < 48 ? 7 : 8;
-    if (value > 0) code = (code + 1) << (length - previous_length);
-    previous_length = length;
+    if (value > 0) code = (code + 1) << (length - previousLength);
+    previousLength = length;
     table.code[value] = static_cast<std::uint8_t>(code << (8 - length));
     table.length[value] = static_cast<std::uint8_t>(length);
     const int first = code << (8 - length);
     for (int index = first; index < first + (1 << (8 - length)); ++index) {
-      table.decode_value[index] = static_cast<std::uint8_t>(value);
-      table.decode_length[index] = static_cast<std::uint8_t>(length);
+      table.decodeValue[index] = static_cast<std::uint8_t>(value);
+      table.decodeLength[index] = static_cast<std::uint8_t>(length);
     }
   }
   return table;
@@ -54,13 +54,13 @@ void LzhModel::Reset() {
 
 void LzhModel::Rebuild() {
   // The leaves in their old order, counts halved: still in order of count.
-  std::array<std::uint16_t, kLzhSymbols> leaf_count;
-  std::array<std::uint16_t, kLzhSymbols> leaf_child;
+  std::array<std::uint16_t, kLzhSymbols> leafCount;
+  std::array<std::uint16_t, kLzhSymbols> leafChild;
   int leaves = 0;
   for (int node = 0; node < kLzhNodes; ++node) {
     if (child[node] >= kLzhNodes) {
-      leaf_count[leaves] = static_cast<std::uint16_t>((frequency[node] + 1) / 2);
-      leaf_child[leaves] = child[node];
+      leafCount[leaves] = static_cast<std::uint16_t>((frequency[node] + 1) / 2);
+      leafChild[leaves] = child[node];
       ++leaves;
     }
   }
@@ -72,11 +72,11 @@ void LzhModel::Rebuild() {
   int leaf = 0;
   int first = 0;  // the pair of the next sum
   for (int node = 0; node < kLzhNodes; ++node) {
-    const bool sum_ready = first + 1 < node;
-    const int sum = sum_ready ? frequency[first] + frequency[first + 1] : 0;
-    if (leaf < kLzhSymbols && (!sum_ready || leaf_count[leaf] <= sum)) {
-      frequency[node] = leaf_count[leaf];
-      child[node] = leaf_child[leaf];
+    const bool sumReady = first + 1 < node;
+    const int sum = sumReady ? frequency[first] + frequency[first + 1] : 0;
+    if (leaf < kLzhSymbols && (!sumReady || leafCount[leaf] <= sum)) {
+      frequency[node] = leafCount[leaf];
+      child[node] = leafChild[leaf];
       ++leaf;
     } else {
       frequency[node] = static_cast<std::uint16_t>(sum);
@@ -85,19 +85,19 @@ void LzhModel::Rebuild() {
     }
   }
   for (int node = 0; node < kLzhNodes; ++node) {
-    const int first_child = child[node];
-    parent[first_child] = static_cast<std::uint16_t>(node);
-    if (first_child < kLzhNodes) parent[first_child + 1] = static_cast<std::uint16_t>(node);
+    const int firstChild = child[node];
+    parent[firstChild] = static_cast<std::uint16_t>(node);
+    if (firstChild < kLzhNodes) parent[firstChild + 1] = static_cast<std::uint16_t>(node);
   }
   FillPeek();
 }
 
 void LzhModel::FillPeek() {
-  near_root_.fill(false);
+  nearRoot_.fill(false);
   const int first = child[kLzhRoot];
   FillPeekBelow(first, 1, 0);
   FillPeekBelow(first + 1, 1, 1);
-  peek_stale_ = false;
+  peekStale_ = false;
 }
 
 void LzhModel::FillPeekBelow(int node, int depth, int prefix) {
@@ -109,10 +109,10 @@ void LzhModel::FillPeekBelow(int node, int depth, int prefix) {
                                         static_cast<std::uint16_t>(depth)};
     }
     // A leaf above the table's depth ends entries: moving it changes them.
-    near_root_[node] = depth < kPeekBits;
+    nearRoot_[node] = depth < kPeekBits;
     return;
   }
-  near_root_[node] = true;
+  nearRoot_[node] = true;
   FillPeekBelow(first, depth + 1, prefix << 1);
   FillPeekBelow(first + 1, depth + 1, (prefix << 1) | 1);
 }
@@ -141,20 +141,20 @@ int LzhModel::SwapUp(int node, std::uint16_t count) {
   frequency[node] = frequency[swap];
   frequency[swap] = count;
 
-  const int node_child = child[node];
-  const int swap_child = child[swap];
+  const int nodeChild = child[node];
+  const int swapChild = child[swap];
   // peek leads to nodes, not symbols: two leaves trading places leave it
   // as it is.
-  const bool near_root = near_root_[node] || near_root_[swap];
-  const bool inner = (node_child < kLzhNodes) | (swap_child < kLzhNodes);
-  peek_stale_ |= near_root & inner;
-  parent[node_child] = static_cast<std::uint16_t>(swap);
-  if (node_child < kLzhNodes) parent[node_child + 1] = static_cast<std::uint16_t>(swap);
+  const bool nearRoot = nearRoot_[node] || nearRoot_[swap];
+  const bool inner = (nodeChild < kLzhNodes) | (swapChild < kLzhNodes);
+  peekStale_ |= nearRoot & inner;
+  parent[nodeChild] = static_cast<std::uint16_t>(swap);
+  if (nodeChild < kLzhNodes) parent[nodeChild + 1] = static_cast<std::uint16_t>(swap);
 
-  child[swap] = static_cast<std::uint16_t>(node_child);
-  parent[swap_child] = static_cast<std::uint16_t>(node);
-  if (swap_child < kLzhNodes) parent[swap_child + 1] = static_cast<std::uint16_t>(node);
-  child[node] = static_cast<std::uint16_t>(swap_child);
+  child[swap] = static_cast<std::uint16_t>(nodeChild);
+  parent[swapChild] = static_cast<std::uint16_t>(node);
+  if (swapChild < kLzhNodes) parent[swapChild + 1] = static_cast<std::uint16_t>(node);
+  child[node] = static_cast<std::uint16_t>(swapChild);
   return swap;
 }
 

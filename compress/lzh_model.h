@@ -59,7 +59,7 @@ class LzhModel {
       if (count > frequency[node + 1]) [[unlikely]] node = SwapUp(node, count);
       node = parent[node];
     } while (node != 0);
-    if (peek_stale_) [[unlikely]] FillPeek();
+    if (peekStale_) [[unlikely]] FillPeek();
   }
   // Halves every leaf's count (rounding up) and rebuilds the tree.
   void Rebuild();
@@ -86,8 +86,8 @@ class LzhModel {
   void FillPeekBelow(int node, int depth, int prefix);
 
   // The nodes whose moves change peek: those above depth kPeekBits.
-  std::array<bool, kLzhNodes> near_root_;
-  bool peek_stale_ = false;
+  std::array<bool, kLzhNodes> nearRoot_;
+  bool peekStale_ = false;
 };
 
 // The prefix code of the upper 6 bits of a match position: 3 bits for 0,
@@ -99,8 +99,8 @@ struct PositionCode {
   std::array<std::uint8_t, 64> length;
   // Indexed by the next 8 input bits: the value whose code they begin with,
   // and that code's length.
-  std::array<std::uint8_t, 256> decode_value;
-  std::array<std::uint8_t, 256> decode_length;
+  std::array<std::uint8_t, 256> decodeValue;
+  std::array<std::uint8_t, 256> decodeLength;
 };
 
 const PositionCode& PositionCodeTable();

@@ -5,16 +5,16 @@ namespace vk::compress {
 void RleDecode(CodecContext& context) {
   // Kept in a local while the loop runs: the compiler must assume a byte
   // written to the sink could change the context's fields.
-  std::uint8_t previous = context.previous_byte;
+  std::uint8_t previous = context.previousByte;
   for (;;) {
     // While both buffers have room for a whole item, decode straight
     // between them; the byte-wise path below handles their edges.
     const std::uint8_t* in = context.InputCursor();
-    const std::uint8_t* const in_end = context.InputEnd();
+    const std::uint8_t* const inEnd = context.InputEnd();
     std::uint8_t* out = context.OutputCursor();
-    std::uint8_t* const out_start = out;
-    std::uint8_t* const out_end = out + context.OutputSpace();
-    while (in_end - in >= 2 && out_end - out >= 255) {
+    std::uint8_t* const outStart = out;
+    std::uint8_t* const outEnd = out + context.OutputSpace();
+    while (inEnd - in >= 2 && outEnd - out >= 255) {
       const std::uint8_t byte = *in++;
       if (byte == RLEMarker) {
         const std::uint8_t count = *in++;
@@ -29,7 +29,7 @@ void RleDecode(CodecContext& context) {
       previous = byte;
     }
     context.SkipInput(static_cast<std::int32_t>(in - context.InputCursor()));
-    context.CommitOutput(static_cast<std::int32_t>(out - out_start));
+    context.CommitOutput(static_cast<std::int32_t>(out - outStart));
 
     const std::uint8_t byte = context.ReadSourceByte();
     if (context.EndOfInput()) break;
@@ -49,7 +49,7 @@ void RleDecode(CodecContext& context) {
     // byte: a second run item right after the first repeats 94h.
     previous = byte;
   }
-  context.previous_byte = previous;
+  context.previousByte = previous;
 }
 
 }  // namespace vk::compress

@@ -10,10 +10,10 @@ constexpr std::int32_t kLongestRun = 255;
 // The encoder's state, kept in locals while the loop runs: the compiler must
 // assume a byte written to the sink could change the context's fields.
 struct RleEncoderState {
-  std::uint8_t previous_byte;
-  bool in_run;
-  std::int32_t run_count;
-  bool first_byte;
+  std::uint8_t previousByte;
+  bool inRun;
+  std::int32_t runCount;
+  bool firstByte;
 };
 
 void WriteLiteral(CodecContext& context, std::uint8_t byte) {
@@ -24,43 +24,43 @@ void WriteLiteral(CodecContext& context, std::uint8_t byte) {
 // The run's first byte is already out as a literal; a run of two is
 // cheaper as a second literal than as a run item.
 void CloseRun(CodecContext& context, RleEncoderState& state) {
-  if (state.run_count >= 3) {
+  if (state.runCount >= 3) {
     context.WriteSinkByte(RLEMarker);
-    context.WriteSinkByte(static_cast<std::uint8_t>(state.run_count));
-  } else if (state.run_count == 2) {
-    context.WriteSinkByte(state.previous_byte);
+    context.WriteSinkByte(static_cast<std::uint8_t>(state.runCount));
+  } else if (state.runCount == 2) {
+    context.WriteSinkByte(state.previousByte);
   }
-  state.in_run = false;
+  state.inRun = false;
 }
 
 }  // namespace
 
 void RleEncode(CodecContext& context) {
-  RleEncoderState state{context.previous_byte, context.in_run, context.run_count,
-                        context.first_byte};
+  RleEncoderState state{context.previousByte, context.inRun, context.runCount,
+                        context.firstByte};
   for (;;) {
     // While the output has room for the most one byte can cause (a closed
     // run and an escaped marker), encode straight between the buffers; the
     // byte-wise path below handles their edges.
     const std::uint8_t* in = context.InputCursor();
-    const std::uint8_t* const in_end = context.InputEnd();
+    const std::uint8_t* const inEnd = context.InputEnd();
     std::uint8_t* out = context.OutputCursor();
-    std::uint8_t* const out_start = out;
-    const std::uint8_t* const out_end = out + context.OutputSpace();
-    while (in < in_end && out_end - out >= 4) {
+    std::uint8_t* const outStart = out;
+    const std::uint8_t* const outEnd = out + context.OutputSpace();
+    while (in < inEnd && outEnd - out >= 4) {
       const std::uint8_t byte = *in++;
-      if (state.in_run) {
-        if (byte == state.previous_byte && state.run_count < kLongestRun) {
-          ++state.run_count;
+      if (state.inRun) {
+        if (byte == state.previousByte && state.runCount < kLongestRun) {
+          ++state.runCount;
         } else {
-          if (state.run_count >= 3) {
+          if (state.runCount >= 3) {
             *out++ = RLEMarker;
-            *out++ = static_cast<std::uint8_t>(state.run_count);
+            *out++ = static_cast<std::uint8_t>(state.runCount);
           } else {
-            *out++ = state.previous_byte;
+            *out++ = state.previousByte;
           }
-          state.in_run = false;
-          state.previous_byte = byte;
+          state.inRun = false;
+          state.previousByte = byte;
           *out++ = byte;
           if (byte == RLEMarker) *out++ = 0;
         }
@@ -68,27 +68,27 @@ void RleEncode(CodecContext& context) {
         if (byte == RLEMarker) {
           *out++ = byte;
           *out++ = 0;
-        } else if (byte == state.previous_byte && !state.first_byte) {
-          state.in_run = true;
-          state.run_count = 2;
+        } else if (byte == state.previousByte && !state.firstByte) {
+          state.inRun = true;
+          state.runCount = 2;
         } else {
           *out++ = byte;
         }
-        state.previous_byte = byte;
+        state.previousByte = byte;
       }
-      state.first_byte = false;
+      state.firstByte = false;
     }
     context.SkipInput(static_cast<std::int32_t>(in - context.InputCursor()));
-    context.CommitOutput(static_cast<std::int32_t>(out - out_start));
+    context.CommitOutput(static_cast<std::int32_t>(out - outStart));
 
     const std::uint8_t byte = context.ReadSourceByte();
     if (context.EndOfInput()) break;
-    if (state.in_run) {
-      if (byte == state.previous_byte && state.run_count < kLongestRun) {
-        ++state.run_count;
+    if (state.inRun) {
+      if (byte == state.previousByte && state.runCount < kLongestRun) {
+        ++state.runCount;
       } else {
         CloseRun(context, state);
-        state.previous_byte = byte;
+        state.previousByte = byte;
         WriteLiteral(context, byte);
       }
     } else {
@@ -96,21 +96,21 @@ void RleEncode(CodecContext& context) {
       // continues the start value of the previous byte.
       if (byte == RLEMarker) {
         WriteLiteral(context, byte);
-      } else if (byte == state.previous_byte && !state.first_byte) {
-        state.in_run = true;
-        state.run_count = 2;
+      } else if (byte == state.previousByte && !state.firstByte) {
+        state.inRun = true;
+        state.runCount = 2;
       } else {
         context.WriteSinkByte(byte);
       }
-      state.previous_byte = byte;
+      state.previousByte = byte;
     }
-    state.first_byte = false;
+    state.firstByte = false;
   }
-  if (state.in_run) CloseRun(context, state);
-  context.previous_byte = state.previous_byte;
-  context.in_run = state.in_run;
-  context.run_count = state.run_count;
-  context.first_byte = state.first_byte;
+  if (state.inRun) CloseRun(context, state);
+  context.previousByte = state.previousByte;
+  context.inRun = state.inRun;
+  context.runCount = state.runCount;
+  context.firstByte = state.firstByte;
 }
 
 }  // namespace vk::compress

@@ -23,41 +23,41 @@ inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Expands payload as data of the method into expanded_size bytes; the
-// progress call numbered cancel_at cancels (0: none). What it wrote.
+// Expands payload as data of the method into expandedSize bytes; the
+// progress call numbered cancelAt cancels (0: none). What it wrote.
 inline Bytes ExpandAnyBytes(compress::MethodKind method, const Bytes& payload,
-                            std::int32_t expanded_size, int cancel_at) {
-  const auto payload_size = static_cast<std::int32_t>(payload.size());
+                            std::int32_t expandedSize, int cancelAt) {
+  const auto payloadSize = static_cast<std::int32_t>(payload.size());
   int calls = 0;
   const compress::TShowProgressEvent progress = [&](std::int32_t& percent) {
     Check(percent >= 0 && percent <= 100);
-    if (++calls == cancel_at) percent = -1;
+    if (++calls == cancelAt) percent = -1;
   };
   platform::TMemoryStream source(payload);
   platform::TMemoryStream dest;
   const auto result =
       compress::RunCodec(progress, dest, source, compress::CodecDirection::kExpanding, method,
-                         expanded_size, payload_size);
+                         expandedSize, payloadSize);
   const Bytes& output = dest.Data();
   Check(result.checksum == std::accumulate(output.begin(), output.end(), std::uint32_t{0}));
-  Check(source.Position() <= payload_size);
+  Check(source.Position() <= payloadSize);
   return output;
 }
 
 // Compresses payload and expands it again: the same bytes with the same
 // checksum. The compressed bytes.
 inline Bytes CheckRoundTrip(compress::MethodKind method, const Bytes& payload) {
-  const auto payload_size = static_cast<std::int32_t>(payload.size());
+  const auto payloadSize = static_cast<std::int32_t>(payload.size());
   platform::TMemoryStream plain(payload);
   platform::TMemoryStream coded;
   const auto encoded = compress::RunCodec(
-      nullptr, coded, plain, compress::CodecDirection::kCompressing, method, 0, payload_size);
-  Check(encoded.output_count == static_cast<std::int32_t>(coded.Data().size()));
-  platform::TMemoryStream coded_source(coded.Data());
+      nullptr, coded, plain, compress::CodecDirection::kCompressing, method, 0, payloadSize);
+  Check(encoded.outputCount == static_cast<std::int32_t>(coded.Data().size()));
+  platform::TMemoryStream codedSource(coded.Data());
   platform::TMemoryStream decoded;
   const auto restored =
-      compress::RunCodec(nullptr, decoded, coded_source, compress::CodecDirection::kExpanding,
-                         method, payload_size, encoded.output_count);
+      compress::RunCodec(nullptr, decoded, codedSource, compress::CodecDirection::kExpanding,
+                         method, payloadSize, encoded.outputCount);
   Check(decoded.Data() == payload);
   Check(restored.checksum == encoded.checksum);
   return coded.Data();

@@ -13,14 +13,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using vk::fuzz::Check;
   if (size < 4) return 0;
-  const std::int32_t expanded_size = (data[0] | data[1] << 8 | data[2] << 16) & 0xFFFF;
-  const int cancel_at = data[3] & 0x7F;
+  const std::int32_t expandedSize = (data[0] | data[1] << 8 | data[2] << 16) & 0xFFFF;
+  const int cancelAt = data[3] & 0x7F;
   const vk::fuzz::Bytes payload(data + 4, data + size);
 
   const vk::fuzz::Bytes output =
-      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkLZH, payload, expanded_size, cancel_at);
-  Check(output.size() >= static_cast<std::size_t>(expanded_size));
-  Check(output.size() < static_cast<std::size_t>(expanded_size) + 60);
+      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkLZH, payload, expandedSize, cancelAt);
+  Check(output.size() >= static_cast<std::size_t>(expandedSize));
+  Check(output.size() < static_cast<std::size_t>(expandedSize) + 60);
 
   vk::fuzz::CheckRoundTrip(vk::compress::MethodKind::mkLZH, payload);
   return 0;

@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using vk::fuzz::Check;
   if (size < 1) return 0;
-  const int cancel_at = data[0] & 0x7F;
+  const int cancelAt = data[0] & 0x7F;
   const vk::fuzz::Bytes payload(data + 1, data + size);
 
   const vk::fuzz::Bytes output =
-      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkRLE, payload, 0, cancel_at);
+      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkRLE, payload, 0, cancelAt);
   Check(output.size() <= payload.size() * 255);
 
   // At worst every byte is the marker and takes two.

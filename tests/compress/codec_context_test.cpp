@@ -33,7 +33,7 @@ std::uint32_t Sum(const Bytes& bytes) {
 }
 
 struct ProgressCase {
-  std::int32_t source_size;
+  std::int32_t sourceSize;
   std::vector<std::int32_t> reads;
   std::vector<std::int32_t> percentages;
 };
@@ -43,23 +43,23 @@ class CodecProgressTest : public ::testing::TestWithParam<ProgressCase> {};
 // One read and one progress call per chunk, before the chunk is decoded.
 TEST_P(CodecProgressTest, ReportsPercentageAfterEachChunk) {
   const ProgressCase& test = GetParam();
-  const Bytes data = Literals(static_cast<std::size_t>(test.source_size));
+  const Bytes data = Literals(static_cast<std::size_t>(test.sourceSize));
   RecordingSource source(data);
   RecordingDest dest;
   std::vector<std::int32_t> percentages;
-  std::vector<std::size_t> written_at_call;
+  std::vector<std::size_t> writtenAtCall;
   const TShowProgressEvent progress = [&](std::int32_t& percent) {
     percentages.push_back(percent);
-    written_at_call.push_back(dest.data.size());
+    writtenAtCall.push_back(dest.data.size());
   };
   const CodecResult result = RunCodec(progress, dest, source, CodecDirection::kExpanding,
-                                      MethodKind::mkRLE, 0, test.source_size);
+                                      MethodKind::mkRLE, 0, test.sourceSize);
   EXPECT_EQ(source.delivered, test.reads);
   EXPECT_EQ(percentages, test.percentages);
   EXPECT_EQ(dest.data, data);
   EXPECT_EQ(result.checksum, Sum(data));
-  for (std::size_t call = 0; call < written_at_call.size(); ++call) {
-    EXPECT_LE(written_at_call[call], call * CodecContext::kBufferSize);
+  for (std::size_t call = 0; call < writtenAtCall.size(); ++call) {
+    EXPECT_LE(writtenAtCall[call], call * CodecContext::kBufferSize);
   }
 }
 
@@ -113,8 +113,8 @@ TEST(CodecContextTest, ShortReadsReadAgainUntilNothingComes) {
 
 struct CancelCase {
   const char* name;
-  int cancel_at_call;  // 1-based
-  std::size_t rle_output;
+  int cancelAtCall;  // 1-based
+  std::size_t rleOutput;
 };
 
 class CodecCancelTest : public ::testing::TestWithParam<CancelCase> {};
@@ -128,13 +128,13 @@ TEST_P(CodecCancelTest, NegativePercentageEndsTheInput) {
   RecordingDest dest;
   int calls = 0;
   const TShowProgressEvent progress = [&](std::int32_t& percent) {
-    if (++calls == test.cancel_at_call) percent = -1;
+    if (++calls == test.cancelAtCall) percent = -1;
   };
   const CodecResult result = RunCodec(progress, dest, source, CodecDirection::kExpanding,
                                       MethodKind::mkRLE, 0, 30000);
-  EXPECT_EQ(calls, test.cancel_at_call);
-  EXPECT_EQ(source.requested.size(), static_cast<std::size_t>(test.cancel_at_call));
-  EXPECT_EQ(dest.data, Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(test.rle_output)));
+  EXPECT_EQ(calls, test.cancelAtCall);
+  EXPECT_EQ(source.requested.size(), static_cast<std::size_t>(test.cancelAtCall));
+  EXPECT_EQ(dest.data, Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(test.rleOutput)));
   EXPECT_EQ(result.checksum, Sum(dest.data));
 }
 
@@ -157,7 +157,7 @@ TEST(CodecContextTest, CancelledLzhEntryDecodesFromZeroBits) {
 }
 
 struct BlockCase {
-  std::size_t output_size;
+  std::size_t outputSize;
   std::vector<std::int32_t> writes;
 };
 
@@ -167,7 +167,7 @@ class CodecBlockTest : public ::testing::TestWithParam<BlockCase> {};
 // out at the end in one write. The LZH decoder hands its output over a
 // stretch at a time, the RLE decoder byte by byte: the writes are the same.
 TEST_P(CodecBlockTest, WritesBlocksOf8192) {
-  const Bytes data = Literals(GetParam().output_size);
+  const Bytes data = Literals(GetParam().outputSize);
   for (const MethodKind kind : {MethodKind::mkRLE, MethodKind::mkLZH}) {
     SCOPED_TRACE(kind == MethodKind::mkLZH ? "LZH" : "RLE");
     const Bytes coded = kind == MethodKind::mkLZH ? Encode(kind, data) : data;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CodecBlockTest,
 
 struct ShortWriteCase {
   const char* name;
-  std::size_t output_size;
+  std::size_t outputSize;
   std::size_t capacity;
 };
 
@@ -196,7 +196,7 @@ class CodecShortWriteTest : public ::testing::TestWithParam<ShortWriteCase> {};
 
 // A full disk is an error, both for a full block and for the last piece.
 TEST_P(CodecShortWriteTest, RaisesWriteError) {
-  const Bytes data = Literals(GetParam().output_size);
+  const Bytes data = Literals(GetParam().outputSize);
   vk::platform::TMemoryStream source(data);
   RecordingDest dest(GetParam().capacity);
   EXPECT_THROW(RunCodec(nullptr, dest, source, CodecDirection::kExpanding, MethodKind::mkRLE, 0,
@@ -228,7 +228,7 @@ TEST(CodecContextTest, OtherKindsRunNothing) {
       RecordingDest dest;
       const CodecResult result = RunCodec(nullptr, dest, source, direction, kind, 100, 100);
       EXPECT_EQ(result.checksum, 0u);
-      EXPECT_EQ(result.output_count, 0);
+      EXPECT_EQ(result.outputCount, 0);
       EXPECT_TRUE(source.requested.empty());
       EXPECT_TRUE(dest.writes.empty());
     }

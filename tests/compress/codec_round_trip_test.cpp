@@ -20,7 +20,7 @@ TEST_P(CodecRoundTripTest, DecodesToTheInput) {
   const auto [kind, sample, size] = GetParam();
   const Bytes plain = Sample(sample, size, static_cast<std::uint32_t>(size));
   const CodecRun encoded = RunOnBytes(CodecDirection::kCompressing, kind, plain);
-  EXPECT_EQ(encoded.result.output_count, static_cast<std::int32_t>(encoded.output.size()));
+  EXPECT_EQ(encoded.result.outputCount, static_cast<std::int32_t>(encoded.output.size()));
   EXPECT_EQ(encoded.result.checksum,
             std::accumulate(plain.begin(), plain.end(), std::uint32_t{0}));
   if (size == 0) {

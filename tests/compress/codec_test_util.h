@@ -21,12 +21,12 @@ struct CodecRun {
 };
 
 inline CodecRun RunOnBytes(CodecDirection direction, MethodKind kind, const Bytes& input,
-                    std::int32_t destination_size = 0,
+                    std::int32_t destinationSize = 0,
                     const TShowProgressEvent& progress = nullptr) {
   vk::platform::TMemoryStream source(input);
   vk::platform::TMemoryStream dest;
   CodecRun run;
-  run.result = RunCodec(progress, dest, source, direction, kind, destination_size,
+  run.result = RunCodec(progress, dest, source, direction, kind, destinationSize,
                         static_cast<std::int32_t>(input.size()));
   run.output = dest.Data();
   return run;
@@ -36,8 +36,8 @@ inline Bytes Encode(MethodKind kind, const Bytes& plain) {
   return RunOnBytes(CodecDirection::kCompressing, kind, plain).output;
 }
 
-inline Bytes Decode(MethodKind kind, const Bytes& coded, std::int32_t expanded_size) {
-  return RunOnBytes(CodecDirection::kExpanding, kind, coded, expanded_size).output;
+inline Bytes Decode(MethodKind kind, const Bytes& coded, std::int32_t expandedSize) {
+  return RunOnBytes(CodecDirection::kExpanding, kind, coded, expandedSize).output;
 }
 
 // A source over bytes that records each read's requested and delivered size,

@@ -47,7 +47,7 @@ int LongestInTree(const LzhMatchFinder& finder, int r) {
 }
 
 // Drives the finder as the encoder does, checking after every step.
-void Drive(const Bytes& input, bool check_longest) {
+void Drive(const Bytes& input, bool checkLongest) {
   auto finder = std::make_unique<LzhMatchFinder>();
   finder->Reset();
   int s = 0;
@@ -57,16 +57,16 @@ void Drive(const Bytes& input, bool check_longest) {
   while (length < kLzhLongestMatch && next < input.size()) finder->Store(r + length++, input[next++]);
   for (int back = 1; back <= kLzhLongestMatch; ++back) finder->Insert(r - back);
   LzhMatch match = finder->Insert(r);
-  std::size_t step_count = 0;
+  std::size_t stepCount = 0;
   while (length > 0) {
     // A match of 60 bytes replaced its twin, which the tree then no longer
     // holds; shorter matches must be the best the tree has.
-    if (check_longest && match.length < kLzhLongestMatch) {
+    if (checkLongest && match.length < kLzhLongestMatch) {
       const int longest = LongestInTree(*finder, r);
-      ASSERT_EQ(match.length, longest) << "at step " << step_count;
+      ASSERT_EQ(match.length, longest) << "at step " << stepCount;
     }
     const int steps = std::max(1, std::min(match.length, length));
-    for (int step = 0; step < steps; ++step, ++step_count) {
+    for (int step = 0; step < steps; ++step, ++stepCount) {
       finder->Delete(s);
       if (next < input.size()) {
         finder->Store(s, input[next++]);
@@ -76,7 +76,7 @@ void Drive(const Bytes& input, bool check_longest) {
       s = (s + 1) & kLzhWindowMask;
       r = (r + 1) & kLzhWindowMask;
       if (length > 0) match = finder->Insert(r);
-      if (step_count % 257 == 0) ExpectKnownPrefixesTrue(*finder);
+      if (stepCount % 257 == 0) ExpectKnownPrefixesTrue(*finder);
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
@@ -124,10 +124,10 @@ TEST_P(LzhMatchFinderTest, PairedInsertionsMatchSingleOnes) {
     finder.Delete(s);
     finder.Store(s, input[next]);
   };
-  auto expect_same = [&](const LzhMatch& paired_match, const LzhMatch& single_match) {
-    ASSERT_EQ(paired_match.length, single_match.length) << "at byte " << next;
-    if (single_match.length > 0) {
-      ASSERT_EQ(paired_match.position, single_match.position) << "at byte " << next;
+  auto expectSame = [&](const LzhMatch& pairedMatch, const LzhMatch& singleMatch) {
+    ASSERT_EQ(pairedMatch.length, singleMatch.length) << "at byte " << next;
+    if (singleMatch.length > 0) {
+      ASSERT_EQ(pairedMatch.position, singleMatch.position) << "at byte " << next;
     }
   };
   while (next + 1 < input.size()) {
@@ -142,14 +142,14 @@ TEST_P(LzhMatchFinderTest, PairedInsertionsMatchSingleOnes) {
       const LzhMatch first = single->Insert(r);
       advance(*single);
       const LzhMatch second = single->Insert((r + 1) & kLzhWindowMask);
-      expect_same(matches[0], first);
-      expect_same(matches[1], second);
+      expectSame(matches[0], first);
+      expectSame(matches[1], second);
       ++next;
       ++pairs;
       s = (s + 1) & kLzhWindowMask;
       r = (r + 1) & kLzhWindowMask;
     } else {
-      expect_same(paired->Insert(r), single->Insert(r));
+      expectSame(paired->Insert(r), single->Insert(r));
     }
     if (::testing::Test::HasFatalFailure()) return;
   }

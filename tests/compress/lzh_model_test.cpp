@@ -172,9 +172,9 @@ TEST(LzhModelTest, RebuildPlacesEverySumAsInsertionWould) {
 
 TEST(LzhModelTest, PositionCodesAreCanonical) {
   const PositionCode& table = PositionCodeTable();
-  const std::uint8_t first_codes[] = {0x00, 0x20, 0x30, 0x40, 0x50, 0x58, 0x60,
+  const std::uint8_t firstCodes[] = {0x00, 0x20, 0x30, 0x40, 0x50, 0x58, 0x60,
                                       0x68, 0x70, 0x78, 0x80, 0x88, 0x90, 0x94};
-  for (int value = 0; value < 14; ++value) EXPECT_EQ(table.code[value], first_codes[value]);
+  for (int value = 0; value < 14; ++value) EXPECT_EQ(table.code[value], firstCodes[value]);
   EXPECT_EQ(table.code[62], 0xFE);
   EXPECT_EQ(table.code[63], 0xFF);
   // Every 8-bit prefix decodes to the value whose code it begins with.
@@ -182,8 +182,8 @@ TEST(LzhModelTest, PositionCodesAreCanonical) {
     const int length = table.length[value];
     for (int tail = 0; tail < (1 << (8 - length)); ++tail) {
       const int index = table.code[value] | tail;
-      ASSERT_EQ(table.decode_value[index], value);
-      ASSERT_EQ(table.decode_length[index], length);
+      ASSERT_EQ(table.decodeValue[index], value);
+      ASSERT_EQ(table.decodeLength[index], length);
     }
   }
 }

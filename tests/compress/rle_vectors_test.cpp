@@ -58,7 +58,7 @@ TEST_P(RleEncodeTest, WritesExactBytes) {
   const CodecRun run =
       RunOnBytes(CodecDirection::kCompressing, MethodKind::mkRLE, GetParam().plain);
   EXPECT_EQ(run.output, GetParam().coded);
-  EXPECT_EQ(run.result.output_count, static_cast<std::int32_t>(GetParam().coded.size()));
+  EXPECT_EQ(run.result.outputCount, static_cast<std::int32_t>(GetParam().coded.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
