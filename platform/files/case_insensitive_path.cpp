@@ -1,0 +1,65 @@
+#include "platform/files/case_insensitive_path.h"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/base/code_page.h"
+#include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
+
+namespace vk::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The components of a path without empty or "." parts; ".." takes one
+// back. No value when ".." would leave the start.
+std::optional<std::vector<std::string>> Components(std::string_view path) {
+  std::vector<std::string> parts;
+  for (std::string_view part : PathParts(path, PathSeparators::kBackslashSlash)) {
+    if (part == "..") {
+      if (parts.empty()) return std::nullopt;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+  }
+  return parts;
+}
+
+// The name in folder that equals name without regard to case: the exact
+// name when it exists, else the first such entry in name order, else name
+// itself (a new name keeps the case given).
+fs::path ResolveComponent(const fs::path& folder, const std::string& name) {
+  fs::path exact = folder / ToUtf8(name);
+  std::error_code error;
+  if (fs::symlink_status(exact, error).type() != fs::file_type::not_found) return exact;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (EqualIgnoringCase(FromUtf8(entry), name) && (!best || entry < *best)) best = entry;
+  }
+  return best ? folder / *best : exact;
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveIgnoringCase(const fs::path& folder, std::string_view relativePath) {
+  auto parts = Components(relativePath);
+  if (!parts) return std::nullopt;
+  fs::path host = folder;
+  bool parentExists = true;
+  for (const std::string& part : *parts) {
+    if (parentExists) {
+      host = ResolveComponent(host, part);
+      std::error_code error;
+      parentExists = fs::is_directory(host, error);
+    } else {
+      host /= ToUtf8(part);
+    }
+  }
+  return host;
+}
+
+}  // namespace vk::platform
