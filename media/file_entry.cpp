@@ -1,0 +1,44 @@
+#include "media/file_entry.h"
+
+#include "compress/archiver.h"
+#include "platform/files/ini_file.h"
+
+namespace vk::media {
+
+std::int32_t FileEntry::FirstVolumeNumber() const {
+  return platform::ParseIniInteger(FirstVolume, 0);
+}
+
+std::string OptionSection(int component) { return "Option_" + std::to_string(component); }
+
+std::string ComponentFolderKey(int component, int number) {
+  return "d" + std::to_string(component) + "_" + std::to_string(number);
+}
+
+std::optional<FileEntry> ReadFileEntry(const platform::TIniFile& description, int component,
+                                       int number) {
+  const std::string section = OptionSection(component);
+  const std::string n = std::to_string(number);
+  FileEntry entry;
+  entry.FileName = description.ReadString(section, "f" + n, kEndOfFileList);
+  if (entry.FileName == kEndOfFileList) return std::nullopt;
+  entry.FolderIndex = description.ReadInteger(section, "d" + n, 0);
+  entry.FirstVolume = description.ReadString(section, "s" + n, "01");
+  entry.Offset = description.ReadInteger(section, "p" + n, 0);
+  entry.StoredSize = description.ReadInteger(section, "z" + n, 1);
+  return entry;
+}
+
+std::vector<FileEntry> ReadFileList(const platform::TIniFile& description, int component) {
+  std::vector<FileEntry> files;
+  while (auto entry = ReadFileEntry(description, component, static_cast<int>(files.size()) + 1)) {
+    files.push_back(std::move(*entry));
+  }
+  return files;
+}
+
+std::string EntryNameOf(std::string_view targetPath) {
+  return std::string(targetPath.substr(compress::FolderPart(targetPath).size()));
+}
+
+}  // namespace vk::media
