@@ -44,7 +44,10 @@ EntryCheck CheckArchiveEntry(platform::FileSystem& files, platform::TStream& arc
     compress::EntryHeader entry;
     std::string entryName;
     while (compress::ReadEntryHeader(archive, entry, entryName)) {
-      if (total >= header.TotalSize) break;
+      if (total >= header.TotalSize) {
+        check.stoppedBefore = check.stoppedBefore || platform::EqualIgnoringCase(entryName, name);
+        break;
+      }
       compress::CheckEntryHeader(entry);
       check.names.push_back(entryName);
       if (!platform::EqualIgnoringCase(entryName, name)) {

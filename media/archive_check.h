@@ -21,6 +21,8 @@ struct EntryCheck {
   // Why setup's expander fails on the archive; empty when it does not.
   std::string failure;
   std::vector<std::string> names;  // the entries met on the way
+  // The walk ended at the archive's TotalSize before an entry of the name.
+  bool stoppedBefore = false;
 };
 
 enum class EntryData {

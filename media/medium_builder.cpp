@@ -50,6 +50,15 @@ constexpr std::int64_t kLogAllowance = 4096;
 // What one entry of the log adds besides its path: "f1234=" and a line end.
 constexpr std::int64_t kLogEntryAllowance = 16;
 
+// Ends an archive of one entry. The expander leaves the walk once it has
+// written TotalSize bytes, before it reads the next entry, so an archive
+// whose one entry is empty, written with TotalSize 0, would expand nothing
+// and setup would silently leave the file out; TotalSize 1 lets the walk
+// reach the entry, and the archive's end stops it after.
+void FinishArchive(compress::ArchiveWriter& writer) {
+  writer.Finish(writer.TotalSize() == 0 ? std::optional<std::int32_t>(1) : std::nullopt);
+}
+
 // A host path in a message, which is Windows-1252 text.
 std::string Shown(const fs::path& host) { return platform::FromUtf8(host.string()); }
 
@@ -262,7 +271,7 @@ class Builder {
                        .fileDate = compress::DosDateTimeFromUnix(file.source.identity.modifiedNs /
                                                                  1'000'000'000),
                        .fileAttr = kEntryAttributes});
-      writer.Finish();
+      FinishArchive(writer);
     } catch (const platform::EReadError&) {
       Changed(place, file.source);
     } catch (const platform::EFOpenError&) {
@@ -352,7 +361,7 @@ class Builder {
       compress::ArchiveWriter writer(archive, compress::MethodId(*request_.compression));
       writer.AddEntry(entry, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                       {.method = *request_.compression, .fileAttr = kEntryAttributes});
-      writer.Finish();
+      FinishArchive(writer);
     } catch (const platform::Exception& error) {
       throw EMediumError(name + ": " + error.what());
     }

@@ -360,6 +360,11 @@ class Checker {
       problems_.Error(place, what + " fails: " + check.failure);
       return false;
     }
+    if (!check.found && check.stoppedBefore) {
+      problems_.Error(place, "setup never expands the entry " + Quoted(entry) + " of " + what +
+                                 ": the archive's TotalSize ends the walk before it");
+      return false;
+    }
     if (!check.found) {
       problems_.Error(place, what + " holds no entry " + Quoted(entry) +
                                  ", which setup asks for (it holds: " + List(check.names) + ")");
