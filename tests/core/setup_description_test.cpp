@@ -15,6 +15,93 @@ using testing::WriteFile;
 constexpr const char* kVersion =
     "[velmor-kit]\r\nversionname=velmor-kit\r\nversion=2\r\nsubversion=0\r\n";
 
+// The example description of a product with two components, stored on one
+// volume.
+constexpr const char* kExampleDescription =
+    "[velmor-kit]\r\n"
+    "versionname=velmor-kit\r\n"
+    "version=2\r\n"
+    "subversion=0\r\n"
+    "language=english\r\n"
+    "readme=readme.txt\r\n"
+    "readmestart=2\r\n"
+    "\r\n"
+    "[language]\r\n"
+    "l1=loading data.\r\n"
+    "l10=Please wait...\r\n"
+    "l21=The installation is complete.\r\n"
+    "\r\n"
+    "[main]\r\n"
+    "back=back.bmp\r\n"
+    "stretch=0\r\n"
+    "logo=logo.bmp\r\n"
+    "l1=Sample Viewer\r\n"
+    "l1_color=0xFFFFFF\r\n"
+    "info=info.bmp\r\n"
+    "text=_\r\n"
+    "\r\n"
+    "[leader]\r\n"
+    "image=wizard.bmp\r\n"
+    "\r\n"
+    "[software]\r\n"
+    "name=Sample Viewer\r\n"
+    "prggrp=Sample Viewer\r\n"
+    "o_standard=1\r\n"
+    "o_custom=1\r\n"
+    "Opt1_name=Program\r\n"
+    "Opt1_standard=1\r\n"
+    "Opt1_custom=1\r\n"
+    "Opt1_prgitem=1\r\n"
+    "Opt1_space=1048576\r\n"
+    "Opt2_name=Examples\r\n"
+    "Opt2_custom=1\r\n"
+    "Opt2_space=204800\r\n"
+    "medium=1\r\n"
+    "\r\n"
+    "[directories]\r\n"
+    "d0=C:\\Applications\\Viewer\r\n"
+    "total=1\r\n"
+    "d1_1=\\bin\\\r\n"
+    "d2_1=\\samples\\\r\n"
+    "\r\n"
+    "[Option_1]\r\n"
+    "f1=viewer.exe\r\n"
+    "d1=1\r\n"
+    "s1=01\r\n"
+    "p1=0\r\n"
+    "z1=800000\r\n"
+    "f2=notes.txt\r\n"
+    "s2=01\r\n"
+    "p2=800000\r\n"
+    "z2=2048\r\n"
+    "\r\n"
+    "[Option_2]\r\n"
+    "f1=sample1.dat\r\n"
+    "d1=1\r\n"
+    "s1=01\r\n"
+    "p1=802048\r\n"
+    "z1=150000\r\n"
+    "\r\n"
+    "[prggrp]\r\n"
+    "total=1\r\n"
+    "o1=1\r\n"
+    "f1=1\r\n"
+    "p1=Sample Viewer\r\n"
+    "\r\n"
+    "[extensions]\r\n"
+    "total=1\r\n"
+    "e1=smv\r\n"
+    "n1=Sample Viewer document\r\n"
+    "o1=1\r\n"
+    "f1=1\r\n"
+    "\r\n"
+    "[sysreg]\r\n"
+    "total=1\r\n"
+    "k1=2\r\n"
+    "p1=Software\\Sample\\Viewer\r\n"
+    "e1=Path\r\n"
+    "b1=C:\\Applications\\Viewer\r\n";
+
 class SetupDescriptionTest : public ::testing::Test {
  protected:
   SetupReadResult Read(const std::string& content) {
@@ -29,9 +116,8 @@ class SetupDescriptionTest : public ::testing::Test {
   TestMachine test;
 };
 
-TEST_F(SetupDescriptionTest, TheDemoMediumGivesItsTotals) {
-  WriteFile(test.MediumFolder() / "setup.inf",
-            testing::ReadFile(std::filesystem::path(VK_SOURCE_DIR) / "demo/medium/setup.inf"));
+TEST_F(SetupDescriptionTest, TheExampleDescriptionGivesItsTotals) {
+  WriteFile(test.MediumFolder() / "setup.inf", kExampleDescription);
   SetupReadResult result = ReadSetupDescription(test.Files(), "D:\\");
   ASSERT_EQ(result.outcome, SetupReadOutcome::kLoaded);
   const SetupDescription& d = result.description;
