@@ -16,7 +16,7 @@
 
 #include "compress/archive_format.h"
 #include "compress/archive_writer.h"
-#include "media/data_volume.h"
+#include "core/data_volume.h"
 #include "media/description_edits.h"
 #include "media/folder_files.h"
 #include "media/ini_lint.h"
@@ -266,7 +266,7 @@ class Builder {
       platform::TFileStream archive(files_->Files(), kScratchName, platform::FileMode::kCreate);
       compress::ArchiveWriter writer(archive, compress::MethodId(*request_.compression));
       writer.OnShowProgress = [&](std::int32_t& percent) { Progress(done + size * percent / 100); };
-      writer.AddEntry(EntryNameOf(file.targetPath), source, size,
+      writer.AddEntry(core::EntryNameOf(file.targetPath), source, size,
                       {.method = *request_.compression,
                        .fileDate = compress::DosDateTimeFromUnix(file.source.identity.modifiedNs /
                                                                  1'000'000'000),
@@ -303,20 +303,20 @@ class Builder {
         [this](std::int32_t volume) {
           const fs::path folder = DiskFolder(folder_, request_.layout, volume);
           fs::create_directories(folder);
-          return folder / DataVolumeName(volume);
+          return folder / core::DataVolumeName(volume);
         },
         request_.volumeSize);
     std::int64_t done = 0;
-    for (std::int32_t component = 1; component <= kComponentCount; ++component) {
+    for (std::int32_t component = 1; component <= core::kOptionCount; ++component) {
       const auto& files = plan_.components[component - 1].files;
       if (plan_.components[component - 1].InstalledBytes() > kLargestSize) {
         throw EMediumError(KeyPlace("software", "Opt" + std::to_string(component) + "_space") +
-                           ": the files of " + OptionSection(component) +
+                           ": the files of " + core::OptionSection(component) +
                            " take more than 2147483647 bytes, more than setup.inf can state");
       }
       for (std::size_t index = 0; index < files.size(); ++index) {
         const PlannedFile& file = files[index];
-        const std::string place = KeyPlace(OptionSection(component), "f" + std::to_string(index + 1));
+        const std::string place = KeyPlace(core::OptionSection(component), "f" + std::to_string(index + 1));
         if (events_.onReadFile) events_.onReadFile(file.source.host);
         stored_[component - 1].push_back(request_.compression ? CompressFile(place, file, done)
                                                               : StoreFile(place, file.source));
@@ -335,7 +335,7 @@ class Builder {
 
   // Takes a name on disk 1 for a file; the same file may be named twice.
   bool Claim(const std::string& name, const fs::path& source, const std::string& owner) {
-    if (VolumeNumberOf(name) > 0) {
+    if (core::VolumeNumberOf(name) > 0) {
       throw EMediumError(owner + ": " + name + " is the name of a data volume");
     }
     auto [it, added] = claimed_.emplace(platform::UpperCase1252(name), std::make_pair(source, owner));
@@ -406,8 +406,8 @@ class Builder {
   DescriptionEdits Edits(const TIniFile& description) const {
     DescriptionEdits edits;
     edits.RemoveSection(kTemplateSection);
-    for (std::int32_t component = 1; component <= kComponentCount; ++component) {
-      const std::string section = OptionSection(component);
+    for (std::int32_t component = 1; component <= core::kOptionCount; ++component) {
+      const std::string section = core::OptionSection(component);
       edits.Remove(section, [](std::string_view key) {
         for (std::string_view prefix : {"f", "d", "s", "p", "z", "folder"}) {
           if (NumberAfter(key, prefix) > 0) return true;
@@ -421,7 +421,7 @@ class Builder {
         const std::string n = std::to_string(index + 1);
         edits.Set(section, "f" + n, file.fileName);
         edits.Set(section, "d" + n, std::to_string(file.folderIndex));
-        edits.Set(section, "s" + n, VolumeNumberText(stored.place.volume));
+        edits.Set(section, "s" + n, core::VolumeNumberText(stored.place.volume));
         edits.Set(section, "p" + n, std::to_string(stored.place.offset));
         edits.Set(section, "z" + n, std::to_string(stored.size));
       }
@@ -510,7 +510,7 @@ class Builder {
   fs::path disk1_;
   std::optional<FolderFiles> files_;
   std::optional<VolumeWriter> volumes_;
-  std::array<std::vector<StoredData>, kComponentCount> stored_;
+  std::array<std::vector<StoredData>, core::kOptionCount> stored_;
   std::int64_t largestArchive_ = 0;
   std::map<std::string, std::pair<fs::path, std::string>> claimed_;
   BuildSummary summary_;

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "media/archive_check.h"
-#include "media/data_volume.h"
+#include "core/data_volume.h"
 #include "media/disk_layout.h"
-#include "media/file_entry.h"
+#include "core/file_entry.h"
 #include "media/folder_files.h"
 #include "media/ini_lint.h"
 #include "media/medium_files.h"
@@ -137,7 +137,7 @@ class Checker {
       std::error_code error;
       for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
         const std::string name = platform::FromUtf8(it->path().filename().string());
-        const std::int32_t number = VolumeNumberOf(name);
+        const std::int32_t number = core::VolumeNumberOf(name);
         if (number == 0) continue;
         lastVolume_ = std::max(lastVolume_, number);
         if (!present_.emplace(UpperCase1252(name), name).second) {
@@ -198,15 +198,15 @@ class Checker {
   // The path below the target folder that setup gives a file, or none when
   // its folder is wrong.
   std::optional<std::string> TargetPathOf(std::int32_t component, std::int32_t number,
-                                          const FileEntry& entry) {
-    const std::string section = OptionSection(component);
+                                          const core::FileEntry& entry) {
+    const std::string section = core::OptionSection(component);
     const std::string n = std::to_string(number);
     if (entry.FileName.empty()) {
       problems_.Error(KeyPlace(section, "f" + n), "an empty file name");
       return std::nullopt;
     }
     if (entry.FolderIndex == 0) return "\\" + entry.FileName;
-    const std::string key = ComponentFolderKey(component, entry.FolderIndex);
+    const std::string key = core::ComponentFolderKey(component, entry.FolderIndex);
     const std::string folder = ini_->ReadString("directories", key, "[]");
     if (folder == "[]") {
       problems_.Error(KeyPlace(section, "d" + n), "[directories] " + key + " is missing");
@@ -230,8 +230,8 @@ class Checker {
   // The stretches of the volumes that setup reads a file's data from, or
   // none when it cannot read them all.
   std::optional<std::vector<VolumeStretch>> Stretches(std::int32_t component, std::int32_t number,
-                                                      const FileEntry& entry) {
-    const std::string section = OptionSection(component);
+                                                      const core::FileEntry& entry) {
+    const std::string section = core::OptionSection(component);
     const std::string n = std::to_string(number);
     const std::string file = KeyPlace(section, "f" + n);
     Extent extent{.file = file, .sizeKey = KeyPlace(section, "z" + n),
@@ -240,11 +240,11 @@ class Checker {
       problems_.Error(extent.sizeKey, "a negative size");
       return std::nullopt;
     }
-    std::string name = FirstVolumeName(entry.FirstVolume);
+    std::string name = core::FirstVolumeName(entry.FirstVolume);
     auto volume = FindVolume(name);
     if (!volume) {
       std::string text = "the volume " + name + " is missing";
-      const std::string usual = VolumeNumberText(entry.FirstVolumeNumber());
+      const std::string usual = core::VolumeNumberText(entry.FirstVolumeNumber());
       if (entry.FirstVolume != usual) text += " (is " + Quoted(usual) + " meant?)";
       problems_.Error(KeyPlace(section, "s" + n), text);
       return std::nullopt;
@@ -262,7 +262,7 @@ class Checker {
     std::int64_t offset = entry.Offset;
     for (std::int32_t changes = 0;; ++changes) {
       if (changes > 0) {
-        const std::string next = DataVolumeName(entry.FirstVolumeNumber() + changes);
+        const std::string next = core::DataVolumeName(entry.FirstVolumeNumber() + changes);
         volume = FindVolume(next);
         if (!volume) {
           if (entry.FirstVolumeNumber() + changes > lastVolume_) {
@@ -297,9 +297,9 @@ class Checker {
 
   void CheckFiles() {
     const bool copies = ini_->ReadInteger("software", "medium", -1) != -1;
-    for (std::int32_t component = 1; component <= kComponentCount; ++component) {
-      const std::string section = OptionSection(component);
-      const std::vector<FileEntry> files = ReadFileList(*ini_, component);
+    for (std::int32_t component = 1; component <= core::kOptionCount; ++component) {
+      const std::string section = core::OptionSection(component);
+      const std::vector<core::FileEntry> files = core::ReadFileList(*ini_, component);
       const auto count = static_cast<std::int32_t>(files.size());
       fileCounts_[component - 1] = count;
       WarnKeysBeyond(section, {"f"}, count,
@@ -308,7 +308,7 @@ class Checker {
       std::int64_t stored = 0;
       bool sizesKnown = true;
       for (std::int32_t number = 1; number <= count; ++number) {
-        const FileEntry& entry = files[number - 1];
+        const core::FileEntry& entry = files[number - 1];
         const auto target = TargetPathOf(component, number, entry);
         const auto stretches = Stretches(component, number, entry);
         stored += entry.StoredSize;
@@ -323,10 +323,10 @@ class Checker {
         }
         VolumeSpanStream data(files_.Files(), *stretches);
         const EntryCheck check = CheckArchiveEntry(
-            files_.Files(), data, EntryNameOf(*target),
+            files_.Files(), data, core::EntryNameOf(*target),
             depth_ == CheckDepth::kEverything ? EntryData::kExpand : EntryData::kSkip);
         const std::string place = KeyPlace(section, "f" + std::to_string(number));
-        if (ReportArchive(place, "the archive of " + entry.FileName, EntryNameOf(*target), check)) {
+        if (ReportArchive(place, "the archive of " + entry.FileName, core::EntryNameOf(*target), check)) {
           installed += check.expandedSize;
         } else {
           sizesKnown = false;
@@ -488,7 +488,7 @@ class Checker {
       const std::string n = std::to_string(number);
       const std::int32_t component = ini_->ReadInteger("prggrp", "o" + n, 1);
       const std::int32_t file = ini_->ReadInteger("prggrp", "f" + n, 1);
-      if (component < 1 || component > kComponentCount) {
+      if (component < 1 || component > core::kOptionCount) {
         problems_.Warning(KeyPlace("prggrp", "o" + n),
                           "component " + std::to_string(component) +
                               " does not exist, so setup never creates the item");
@@ -574,7 +574,7 @@ class Checker {
   std::set<std::string> used_;
   std::int32_t lastVolume_ = 0;
   std::vector<Extent> extents_;
-  std::array<std::int32_t, kComponentCount> fileCounts_{};
+  std::array<std::int32_t, core::kOptionCount> fileCounts_{};
   std::int64_t largestArchive_ = 0;
 };
 

@@ -45,7 +45,7 @@ class ComponentFolders {
       if (underscore == std::string::npos) continue;
       const std::int32_t component = NumberAfter(key.substr(0, underscore), "d");
       const std::int32_t number = NumberAfter(key.substr(underscore), "_");
-      if (component < 1 || component > kComponentCount || number < 1) continue;
+      if (component < 1 || component > core::kOptionCount || number < 1) continue;
       folders_[component][number] = description.ReadString("directories", key, "");
       highest_ = std::max(highest_, number);
     }
@@ -70,7 +70,7 @@ class ComponentFolders {
     const std::int32_t number = folders.empty() ? 1 : folders.rbegin()->first + 1;
     folders[number] = value;
     highest_ = std::max(highest_, number);
-    added.push_back({"directories", ComponentFolderKey(component, number), value});
+    added.push_back({"directories", core::ComponentFolderKey(component, number), value});
     return number;
   }
 
@@ -84,9 +84,9 @@ class ComponentFolders {
 void PlanListedFiles(const TIniFile& description, const ProductFolder& product,
                      const ComponentFolders& folders, std::int32_t component,
                      PlannedComponent& planned) {
-  const std::string section = OptionSection(component);
+  const std::string section = core::OptionSection(component);
   for (std::int32_t number = 1;; ++number) {
-    const auto entry = ReadFileEntry(description, component, number);
+    const auto entry = core::ReadFileEntry(description, component, number);
     if (!entry) break;
     std::string folder = "\\";
     if (entry->FolderIndex != 0) {
@@ -94,11 +94,11 @@ void PlanListedFiles(const TIniFile& description, const ProductFolder& product,
       const std::string place = KeyPlace(section, "d" + std::to_string(number));
       if (value == nullptr) {
         throw EMediumError(place + ": [directories] has no " +
-                           ComponentFolderKey(component, entry->FolderIndex));
+                           core::ComponentFolderKey(component, entry->FolderIndex));
       }
       if (value->size() < 1 || value->front() != '\\' || value->back() != '\\') {
         throw EMediumError(KeyPlace("directories",
-                                    ComponentFolderKey(component, entry->FolderIndex)) +
+                                    core::ComponentFolderKey(component, entry->FolderIndex)) +
                            ": a folder begins and ends with \"\\\" (" + *value + ")");
       }
       folder = *value;
@@ -113,7 +113,7 @@ void PlanListedFiles(const TIniFile& description, const ProductFolder& product,
 void PlanWholeFolders(const TIniFile& description, const ProductFolder& product,
                       ComponentFolders& folders, std::int32_t component,
                       std::vector<KeyValue>& addedFolders, PlannedComponent& planned) {
-  const std::string section = OptionSection(component);
+  const std::string section = core::OptionSection(component);
   for (std::int32_t number = 1;; ++number) {
     const std::string key = std::string(kFolderKey) + std::to_string(number);
     if (!description.ValueExists(section, key)) break;
@@ -145,7 +145,7 @@ void PlanFileReferences(const TIniFile& description, const MediumPlan& plan,
     const std::string componentKey = "o" + std::to_string(number);
     const std::int32_t component =
         description.ReadInteger(section, componentKey, section == "prggrp" ? 1 : 0);
-    if (component < 1 || component > kComponentCount) {
+    if (component < 1 || component > core::kOptionCount) {
       throw EMediumError(place + ": names the file " + value + ", but " +
                          KeyPlace(section, componentKey) + " names no component 1 to 7");
     }
@@ -175,7 +175,7 @@ std::optional<CarriedFile> CarriedFileOf(const TIniFile& description,
   if (!source || ::stat(source->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw EMediumError(place + ": " + value + ": no such file beside the template");
   }
-  return CarriedFile{std::string(section), std::string(key), *source, EntryNameOf(value), ""};
+  return CarriedFile{std::string(section), std::string(key), *source, core::EntryNameOf(value), ""};
 }
 
 bool StartsLikeBitmap(const fs::path& path) {
@@ -217,7 +217,7 @@ MediumPlan PlanMedium(const TIniFile& description, const fs::path& templateFolde
                       const ProductFolder& product, PictureForm pictures) {
   MediumPlan plan;
   ComponentFolders folders(description);
-  for (std::int32_t component = 1; component <= kComponentCount; ++component) {
+  for (std::int32_t component = 1; component <= core::kOptionCount; ++component) {
     PlannedComponent& planned = plan.components[component - 1];
     PlanListedFiles(description, product, folders, component, planned);
     PlanWholeFolders(description, product, folders, component, plan.addedFolders, planned);

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "media/file_entry.h"
+#include "core/file_entry.h"
 #include "media/product_folder.h"
 
 namespace vk::platform {
@@ -75,7 +75,7 @@ struct CarriedFile {
 };
 
 struct MediumPlan {
-  std::array<PlannedComponent, kComponentCount> components;
+  std::array<PlannedComponent, core::kOptionCount> components;
   // [directories] keys to add (dK_M of folders that components take
   // whole) and to replace (total, where the folders go beyond it).
   std::vector<KeyValue> addedFolders;

@@ -1,6 +1,6 @@
 #include "media/picture_archive.h"
 
-#include "media/file_entry.h"
+#include "core/file_entry.h"
 
 namespace vk::media {
 
@@ -11,7 +11,7 @@ std::string PictureArchiveName(std::string_view pictureName) {
 }
 
 std::string PictureEntryName(std::string_view archivePath) {
-  std::string name = EntryNameOf(archivePath);
+  std::string name = core::EntryNameOf(archivePath);
   if (!name.empty()) name.back() = 'p';
   return name;
 }

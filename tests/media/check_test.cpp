@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "media/data_volume.h"
+#include "core/data_volume.h"
 #include "media/medium_builder.h"
 #include "media/medium_checker.h"
 #include "platform/files/ini_file.h"
@@ -178,7 +178,7 @@ TEST_F(CheckTest, ReadsAMediumOneFolderPerDisk) {
   EXPECT_TRUE(fs::exists(request.medium / "disk1" / "zdata_01.dsk"));
   for (int disk = 2; disk <= built.volumes; ++disk) {
     const fs::path folder = request.medium / ("disk" + std::to_string(disk));
-    EXPECT_TRUE(fs::exists(folder / DataVolumeName(disk))) << disk;
+    EXPECT_TRUE(fs::exists(folder / core::DataVolumeName(disk))) << disk;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   }
   Problems problems = CheckMedium(request.medium);

@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/install_option.h"
+
 namespace vk::platform {
 class TIniFile;
 }
 
-namespace vk::media {
+namespace vk::core {
 
-inline constexpr int kComponentCount = 7;
 // The value of fN that ends a component's file list when read as default.
 inline constexpr std::string_view kEndOfFileList = "[leer]";
 
@@ -33,7 +34,7 @@ struct FileEntry {
   std::int32_t FirstVolumeNumber() const;
 };
 
-// "Option_K", the section of component K.
+// "Option_K", the section of component K (1 to kOptionCount).
 std::string OptionSection(int component);
 // "dK_N" of [directories], folder N of component K.
 std::string ComponentFolderKey(int component, int number);
@@ -49,4 +50,4 @@ std::vector<FileEntry> ReadFileList(const platform::TIniFile& description, int c
 // its target path, the text after the last "\" or ":".
 std::string EntryNameOf(std::string_view targetPath);
 
-}  // namespace vk::media
+}  // namespace vk::core

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vk::media {
+namespace vk::core {
 
 // The volume where a file's data starts, named by the text of its sN as
 // written ("01" gives "zdata_01.dsk").
@@ -23,4 +23,4 @@ std::string VolumeNumberText(std::int32_t number);
 // ("zdata_07.dsk" gives 7); 0 for any other name. Letter case is ignored.
 std::int32_t VolumeNumberOf(std::string_view name);
 
-}  // namespace vk::media
+}  // namespace vk::core

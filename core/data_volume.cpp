@@ -1,8 +1,8 @@
-#include "media/data_volume.h"
+#include "core/data_volume.h"
 
 #include "platform/base/windows_case.h"
 
-namespace vk::media {
+namespace vk::core {
 
 namespace {
 constexpr std::string_view kPrefix = "zdata_";
@@ -36,4 +36,4 @@ std::int32_t VolumeNumberOf(std::string_view name) {
   return static_cast<std::int32_t>(number);
 }
 
-}  // namespace vk::media
+}  // namespace vk::core

@@ -1,9 +1,8 @@
-#include "media/file_entry.h"
+#include "core/file_entry.h"
 
-#include "compress/archiver.h"
 #include "platform/files/ini_file.h"
 
-namespace vk::media {
+namespace vk::core {
 
 std::int32_t FileEntry::FirstVolumeNumber() const {
   return platform::ParseIniInteger(FirstVolume, 0);
@@ -38,7 +37,8 @@ std::vector<FileEntry> ReadFileList(const platform::TIniFile& description, int c
 }
 
 std::string EntryNameOf(std::string_view targetPath) {
-  return std::string(targetPath.substr(compress::FolderPart(targetPath).size()));
+  const std::size_t last = targetPath.find_last_of("\\:");
+  return std::string(last == std::string_view::npos ? targetPath : targetPath.substr(last + 1));
 }
 
-}  // namespace vk::media
+}  // namespace vk::core
