@@ -8,20 +8,7 @@
 
 namespace vk::media {
 
-using platform::EqualIgnoringCase;
 using platform::UpperCase1252;
-
-namespace {
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-const std::string* ValueOf(const Values& values, std::string_view key) {
-  auto it = std::find_if(values.begin(), values.end(),
-                         [&](const auto& entry) { return EqualIgnoringCase(entry.first, key); });
-  return it == values.end() ? nullptr : &it->second;
-}
-
-}  // namespace
 
 std::string IniValueReadingAs(std::string_view value) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -49,13 +36,12 @@ const DescriptionEdits::SectionEdits* DescriptionEdits::Find(std::string_view se
 }
 
 void DescriptionEdits::Set(std::string_view section, std::string_view key, std::string value) {
-  auto& values = EditsOf(section).values;
-  auto it = std::find_if(values.begin(), values.end(),
-                         [&](const auto& entry) { return EqualIgnoringCase(entry.first, key); });
-  if (it != values.end()) {
-    it->second = std::move(value);
+  SectionEdits& edits = EditsOf(section);
+  auto [it, added] = edits.index.try_emplace(UpperCase1252(key), edits.values.size());
+  if (added) {
+    edits.values.emplace_back(std::string(key), std::move(value));
   } else {
-    values.emplace_back(std::string(key), std::move(value));
+    edits.values[it->second].second = std::move(value);
   }
 }
 
@@ -77,7 +63,11 @@ void DescriptionEdits::WriteTo(const platform::TIniFile& source, platform::TIniF
                                           [&](const auto& test) { return test(key); })) {
         continue;
       }
-      const std::string* value = edits == nullptr ? nullptr : ValueOf(edits->values, key);
+      const std::string* value = nullptr;
+      if (edits != nullptr) {
+        auto it = edits->index.find(UpperCase1252(key));
+        if (it != edits->index.end()) value = &edits->values[it->second].second;
+      }
       if (value != nullptr) done.insert(UpperCase1252(key));
       target.WriteString(section, key,
                          IniValueReadingAs(value != nullptr ? *value

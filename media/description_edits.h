@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vk::platform {
@@ -34,6 +35,7 @@ class DescriptionEdits {
     bool removed = false;
     std::vector<std::function<bool(std::string_view)>> removals;
     std::vector<std::pair<std::string, std::string>> values;  // key, value, in order of Set
+    std::unordered_map<std::string, std::size_t> index;       // upper-case key -> position
   };
   SectionEdits& EditsOf(std::string_view section);
   const SectionEdits* Find(std::string_view section) const;
