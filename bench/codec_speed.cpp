@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/bench_random.h"
 #include "compress/codec_context.h"
 #include "platform/files/stream.h"
 
@@ -20,22 +21,10 @@ namespace {
 
 using vk::compress::CodecDirection;
 using vk::compress::MethodKind;
+using vk::bench::Random;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kSampleSize = 4 * 1024 * 1024;
-
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint32_t Next() {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  std::uint32_t Below(std::uint32_t bound) { return Next() % bound; }
-
- private:
-  std::uint64_t state_;
-};
 
 // Prose from a vocabulary with a skewed word frequency, in lines.
 Bytes MakeText() {

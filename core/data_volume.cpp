@@ -17,7 +17,9 @@ std::string VolumeNumberText(std::int32_t number) {
   return (number >= 0 && number <= 9 ? "0" : "") + std::to_string(number);
 }
 
-std::string DataVolumeName(std::int32_t number) { return FirstVolumeName(VolumeNumberText(number)); }
+std::string DataVolumeName(std::int32_t number) {
+  return FirstVolumeName(VolumeNumberText(number));
+}
 
 std::int32_t VolumeNumberOf(std::string_view name) {
   const std::string upper = platform::UpperCase1252(name);
@@ -26,8 +28,8 @@ std::int32_t VolumeNumberOf(std::string_view name) {
       !upper.ends_with(platform::UpperCase1252(kSuffix))) {
     return 0;
   }
-  const std::string_view digits =
-      std::string_view(upper).substr(kPrefix.size(), upper.size() - kPrefix.size() - kSuffix.size());
+  const std::string_view digits = std::string_view(upper).substr(
+      kPrefix.size(), upper.size() - kPrefix.size() - kSuffix.size());
   std::int64_t number = 0;
   for (char c : digits) {
     if (c < '0' || c > '9' || number > 1'000'000) return 0;

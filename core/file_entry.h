@@ -23,11 +23,11 @@ inline constexpr std::string_view kEndOfFileList = "[leer]";
 
 // One file of a component, as [Option_K] describes it.
 struct FileEntry {
-  std::string FileName;         // fN: a name, possibly with folder parts
-  std::int32_t FolderIndex = 0;  // dN: 0 the target folder, M the folder dK_M
+  std::string FileName;            // fN: a name, possibly with folder parts
+  std::int32_t FolderIndex = 0;    // dN: 0 the target folder, M the folder dK_M
   std::string FirstVolume = "01";  // sN: the text that names its first volume
-  std::int32_t Offset = 0;       // pN: where its data starts in that volume
-  std::int32_t StoredSize = 1;   // zN: bytes of its data (its archive's, compressed)
+  std::int32_t Offset = 0;         // pN: where its data starts in that volume
+  std::int32_t StoredSize = 1;     // zN: bytes of its data (its archive's, compressed)
 
   // sN read as a number (0 when it is none): the disk number of prompts,
   // and the number that the following volumes count from.

@@ -1,37 +1,17 @@
 #include "media/archive_check.h"
 
-#include <numeric>
-
 #include "compress/archive_exceptions.h"
 #include "compress/archive_format.h"
 #include "compress/archiver.h"
+#include "compress/summing_sink.h"
 #include "platform/base/windows_case.h"
 #include "platform/files/stream.h"
 
 namespace vk::media {
 
-namespace {
-
 using compress::MethodKind;
+using compress::SummingSink;
 using platform::SeekOrigin;
-
-// Takes what an entry expands to and keeps only its byte sum.
-class SummingSink : public platform::TStream {
- public:
-  std::int32_t Read(void*, std::int32_t) override { return 0; }
-  std::int32_t Write(const void* buffer, std::int32_t count) override {
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    sum = std::accumulate(bytes, bytes + count, sum);
-    size += count;
-    return count;
-  }
-  std::int64_t Seek(std::int64_t, SeekOrigin) override { return size; }
-
-  std::uint32_t sum = 0;
-  std::int64_t size = 0;
-};
-
-}  // namespace
 
 EntryCheck CheckArchiveEntry(platform::FileSystem& files, platform::TStream& archive,
                              std::string_view name, EntryData data) {

@@ -11,7 +11,7 @@
 namespace vk::platform {
 class FileSystem;
 class TStream;
-}
+}  // namespace vk::platform
 
 namespace vk::media {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/base/blanks.h"
 #include "platform/base/windows_case.h"
 #include "platform/files/ini_file.h"
 
@@ -11,10 +12,10 @@ namespace vk::media {
 using platform::UpperCase1252;
 
 std::string IniValueReadingAs(std::string_view value) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                       value.back() == value.front();
-  if (!value.empty() && (blank(value.front()) || blank(value.back()) || quoted)) {
+  if (!value.empty() &&
+      (platform::IsBlank(value.front()) || platform::IsBlank(value.back()) || quoted)) {
     return "\"" + std::string(value) + "\"";
   }
   return std::string(value);
@@ -69,9 +70,9 @@ void DescriptionEdits::WriteTo(const platform::TIniFile& source, platform::TIniF
         if (it != edits->index.end()) value = &edits->values[it->second].second;
       }
       if (value != nullptr) done.insert(UpperCase1252(key));
-      target.WriteString(section, key,
-                         IniValueReadingAs(value != nullptr ? *value
-                                                            : source.ReadString(section, key, "")));
+      target.WriteString(
+          section, key,
+          IniValueReadingAs(value != nullptr ? *value : source.ReadString(section, key, "")));
     }
     if (edits != nullptr) {
       for (const auto& [key, value] : edits->values) {

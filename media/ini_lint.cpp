@@ -3,19 +3,14 @@
 #include <set>
 #include <string>
 
+#include "platform/base/blanks.h"
 #include "platform/base/windows_case.h"
 #include "platform/files/ini_file.h"
 
 namespace vk::media {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using platform::TrimBlanks;
 
 // True when the bytes hold characters beyond ASCII and all of them form
 // valid UTF-8: a text saved by an editor in UTF-8, whose accented letters
@@ -72,16 +67,17 @@ void LintIniText(std::string_view bytes, std::string_view fileLabel, Problems& p
       problems.Error(place, "holds a NUL byte");
       continue;
     }
-    const std::string_view text = Trim(line);
+    const std::string_view text = TrimBlanks(line);
     if (text.empty() || text.front() == ';') continue;
     if (text.front() == '[') {
       const std::size_t close = text.find(']');
       if (close == std::string_view::npos) {
-        problems.Error(place, "a section header without \"]\"; setup ignores the line and "
-                              "reads the keys after it into the section before");
+        problems.Error(place,
+                       "a section header without \"]\"; setup ignores the line and "
+                       "reads the keys after it into the section before");
         continue;
       }
-      const std::string name(Trim(text.substr(1, close - 1)));
+      const std::string name(TrimBlanks(text.substr(1, close - 1)));
       inSection = true;
       keys.clear();
       sectionRepeated = !sections.insert(platform::UpperCase1252(name)).second;
@@ -91,21 +87,21 @@ void LintIniText(std::string_view bytes, std::string_view fileLabel, Problems& p
       continue;
     }
     const std::size_t equals = text.find('=');
-    const std::string key(Trim(text.substr(0, equals)));
+    const std::string key(TrimBlanks(text.substr(0, equals)));
     if (!inSection) {
       problems.Error(place, "key " + key + " before any section; setup never reads it");
       continue;
     }
     if (sectionRepeated) continue;
     if (equals == std::string_view::npos) {
-      problems.Warning(place, "a line without \"=\"; setup reads it as the key " + key +
-                                  " with an empty value");
+      problems.Warning(
+          place, "a line without \"=\"; setup reads it as the key " + key + " with an empty value");
     }
     if (!keys.insert(platform::UpperCase1252(key)).second) {
       problems.Warning(place, "key " + key + " again; setup reads only its first value");
     }
     if (equals != std::string_view::npos) {
-      std::string_view value = Trim(text.substr(equals + 1));
+      std::string_view value = TrimBlanks(text.substr(equals + 1));
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
           value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);

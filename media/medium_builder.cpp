@@ -86,7 +86,8 @@ void CheckRequest(const BuildRequest& request) {
   }
   const auto needFile = [](const fs::path& path, const std::string& what) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) throw EMediumError(Shown(path) + ": no such file (" + what + ")");
+    if (!fs::is_regular_file(path, error))
+      throw EMediumError(Shown(path) + ": no such file (" + what + ")");
   };
   needFile(request.templateFile, "the template");
   needFile(request.setupProgram, "the setup program");
@@ -105,7 +106,8 @@ void CheckRequest(const BuildRequest& request) {
   }
   if (!fs::is_directory(request.medium, error) ||
       (!fs::is_empty(request.medium, error) && !HoldsDescription(request.medium))) {
-    throw EMediumError(Shown(request.medium) + " is no medium (it holds no setup.inf); it is not "
+    throw EMediumError(Shown(request.medium) +
+                       " is no medium (it holds no setup.inf); it is not "
                        "replaced");
   }
 }
@@ -118,7 +120,8 @@ class PartialMedium {
     const fs::path parent = fs::absolute(medium).parent_path();
     std::error_code error;
     fs::create_directories(parent, error);
-    std::string pattern = (parent / ("." + medium.filename().string() + ".partial-XXXXXX")).string();
+    std::string pattern =
+        (parent / ("." + medium.filename().string() + ".partial-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw EMediumError(Shown(parent) + ": cannot make a folder there: " + std::strerror(errno));
     }
@@ -235,8 +238,9 @@ class Builder {
     const int descriptor = ::open(file.host.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
       throw EMediumError(place + ": " + Shown(file.host) +
-                         (errno == ENOENT ? std::string(" vanished during the build")
-                                          : ": cannot be read: " + std::string(std::strerror(errno))));
+                         (errno == ENOENT
+                              ? std::string(" vanished during the build")
+                              : ": cannot be read: " + std::string(std::strerror(errno))));
     }
     struct Closer {
       int descriptor;
@@ -286,8 +290,9 @@ class Builder {
     const fs::path scratch = folder_ / kScratchName;
     const std::int64_t archiveSize = static_cast<std::int64_t>(fs::file_size(scratch));
     if (archiveSize > kLargestSize) {
-      throw EMediumError(place + ": the archive has more than 2147483647 bytes, more than "
-                                 "setup.inf can state");
+      throw EMediumError(place +
+                         ": the archive has more than 2147483647 bytes, more than "
+                         "setup.inf can state");
     }
     const int descriptor = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) throw EMediumError(Shown(scratch) + ": cannot be read");
@@ -316,7 +321,8 @@ class Builder {
       }
       for (std::size_t index = 0; index < files.size(); ++index) {
         const PlannedFile& file = files[index];
-        const std::string place = KeyPlace(core::OptionSection(component), "f" + std::to_string(index + 1));
+        const std::string place =
+            KeyPlace(core::OptionSection(component), "f" + std::to_string(index + 1));
         if (events_.onReadFile) events_.onReadFile(file.source.host);
         stored_[component - 1].push_back(request_.compression ? CompressFile(place, file, done)
                                                               : StoreFile(place, file.source));
@@ -338,7 +344,8 @@ class Builder {
     if (core::VolumeNumberOf(name) > 0) {
       throw EMediumError(owner + ": " + name + " is the name of a data volume");
     }
-    auto [it, added] = claimed_.emplace(platform::UpperCase1252(name), std::make_pair(source, owner));
+    auto [it, added] =
+        claimed_.emplace(platform::UpperCase1252(name), std::make_pair(source, owner));
     if (added) return true;
     if (!source.empty() && it->second.first == source) return false;
     throw EMediumError(owner + ": the medium holds " + name + " already, for " + it->second.second);
@@ -365,14 +372,15 @@ class Builder {
     } catch (const platform::Exception& error) {
       throw EMediumError(name + ": " + error.what());
     }
-    largestArchive_ = std::max<std::int64_t>(largestArchive_, fs::file_size(disk1_ / platform::ToUtf8(name)));
+    largestArchive_ =
+        std::max<std::int64_t>(largestArchive_, fs::file_size(disk1_ / platform::ToUtf8(name)));
   }
 
   void WriteCarriedFiles() {
-    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write |
-                           fs::perms::group_read | fs::perms::others_read;
-    const fs::perms program = file | fs::perms::owner_exec | fs::perms::group_exec |
-                              fs::perms::others_exec;
+    const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+    const fs::perms program =
+        file | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     Claim(std::string(kDescriptionName), {}, std::string(kDescriptionName));
     Claim(std::string(kSetupProgramName), {}, "the setup program");
     Claim(std::string(kUninstallerName), {}, "the uninstaller");
@@ -444,14 +452,16 @@ class Builder {
     if (summary_.files > 0 && !description.ValueExists("software", "medium")) {
       edits.Set("software", "medium", "1");
     }
-    for (const KeyValue& added : plan_.addedFolders) edits.Set(added.section, added.key, added.value);
+    for (const KeyValue& added : plan_.addedFolders)
+      edits.Set(added.section, added.key, added.value);
     if (plan_.directoriesTotal) {
       edits.Set("directories", "total", std::to_string(*plan_.directoriesTotal));
     }
     for (const KeyValue& replaced : plan_.replacedValues) {
       edits.Set(replaced.section, replaced.key, replaced.value);
     }
-    for (const CarriedFile& picture : plan_.pictures) edits.Set(picture.section, picture.key, picture.name);
+    for (const CarriedFile& picture : plan_.pictures)
+      edits.Set(picture.section, picture.key, picture.name);
     if (plan_.readme) edits.Set("velmor-kit", "readme", plan_.readme->name);
     edits.Set("compression", "mode", request_.compression ? "1" : "0");
     if (request_.compression) edits.Set("compression", "size", "0");
@@ -519,7 +529,11 @@ class Builder {
 }  // namespace
 
 BuildSummary BuildMedium(const BuildRequest& request, const BuildEvents& events) {
-  return Builder(request, events).Run();
+  // "medium/" names the folder medium, beside which the build happens.
+  BuildRequest named = request;
+  named.medium = request.medium.lexically_normal();
+  if (!named.medium.has_filename()) named.medium = named.medium.parent_path();
+  return Builder(named, events).Run();
 }
 
 }  // namespace vk::media

@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "media/archive_check.h"
 #include "core/data_volume.h"
-#include "media/disk_layout.h"
 #include "core/file_entry.h"
+#include "media/archive_check.h"
+#include "media/disk_layout.h"
 #include "media/folder_files.h"
 #include "media/ini_lint.h"
 #include "media/medium_files.h"
@@ -141,8 +141,9 @@ class Checker {
         if (number == 0) continue;
         lastVolume_ = std::max(lastVolume_, number);
         if (!present_.emplace(UpperCase1252(name), name).second) {
-          problems_.Warning(name, "on more than one disk; setup takes the one in the folder of "
-                                  "the disk it asks for");
+          problems_.Warning(name,
+                            "on more than one disk; setup takes the one in the folder of "
+                            "the disk it asks for");
         }
       }
     }
@@ -188,7 +189,8 @@ class Checker {
                              std::initializer_list<std::string_view> prefixes) const {
     std::int32_t highest = 0;
     for (const std::string& key : ini_->ReadSection(section)) {
-      for (std::string_view prefix : prefixes) highest = std::max(highest, NumberAfter(key, prefix));
+      for (std::string_view prefix : prefixes)
+        highest = std::max(highest, NumberAfter(key, prefix));
     }
     return highest;
   }
@@ -217,12 +219,11 @@ class Checker {
                       Quoted(folder) + ": a folder begins and ends with \"\\\"");
       return std::nullopt;
     }
-    const std::int32_t total =
-        ini_->ReadInteger("directories", "total", kDefaultDirectoriesTotal);
+    const std::int32_t total = ini_->ReadInteger("directories", "total", kDefaultDirectoriesTotal);
     if (entry.FolderIndex > total) {
       problems_.Error(KeyPlace("directories", "total"),
-                      std::to_string(total) + ", so setup never creates " + key + ", the folder of " +
-                          KeyPlace(section, "f" + n));
+                      std::to_string(total) + ", so setup never creates " + key +
+                          ", the folder of " + KeyPlace(section, "f" + n));
     }
     return folder + entry.FileName;
   }
@@ -234,7 +235,8 @@ class Checker {
     const std::string section = core::OptionSection(component);
     const std::string n = std::to_string(number);
     const std::string file = KeyPlace(section, "f" + n);
-    Extent extent{.file = file, .sizeKey = KeyPlace(section, "z" + n),
+    Extent extent{.file = file,
+                  .sizeKey = KeyPlace(section, "z" + n),
                   .offsetKey = KeyPlace(section, "p" + n)};
     if (entry.StoredSize < 0) {
       problems_.Error(extent.sizeKey, "a negative size");
@@ -270,9 +272,9 @@ class Checker {
                                                 std::to_string(remaining) +
                                                 " bytes past the last volume, " + name);
           } else {
-            problems_.Error(KeyPlace(section, "s" + n),
-                            "the volume " + next + ", where the data of " + file +
-                                " go on, is missing");
+            problems_.Error(
+                KeyPlace(section, "s" + n),
+                "the volume " + next + ", where the data of " + file + " go on, is missing");
           }
           return std::nullopt;
         }
@@ -326,7 +328,8 @@ class Checker {
             files_.Files(), data, core::EntryNameOf(*target),
             depth_ == CheckDepth::kEverything ? EntryData::kExpand : EntryData::kSkip);
         const std::string place = KeyPlace(section, "f" + std::to_string(number));
-        if (ReportArchive(place, "the archive of " + entry.FileName, core::EntryNameOf(*target), check)) {
+        if (ReportArchive(place, "the archive of " + entry.FileName, core::EntryNameOf(*target),
+                          check)) {
           installed += check.expandedSize;
         } else {
           sizesKnown = false;
@@ -390,10 +393,10 @@ class Checker {
         }
         if (it->start < reach) {
           if (!reaching->previousVolume.empty()) {
-            problems_.Error(reaching->sizeKey,
-                            reaching->previousVolume + " is short: the data of " +
-                                reaching->file + " would go on in " + it->volumeName +
-                                " over the data of " + it->file);
+            problems_.Error(reaching->sizeKey, reaching->previousVolume +
+                                                   " is short: the data of " + reaching->file +
+                                                   " would go on in " + it->volumeName +
+                                                   " over the data of " + it->file);
           } else {
             problems_.Error(it->offsetKey, "the data of " + it->file + " overlap those of " +
                                                reaching->file + " in " + it->volumeName);
@@ -458,7 +461,8 @@ class Checker {
       problems_.Error(KeyPlace("velmor-kit", "readme"), "the ReadMe " + readme + " is missing");
     }
     if (!SourceFileExists(kUninstallerName)) {
-      problems_.Error(std::string(kUninstallerName), "missing; setup installs the uninstaller from it");
+      problems_.Error(std::string(kUninstallerName),
+                      "missing; setup installs the uninstaller from it");
     } else if (mode_ == 1) {
       ReportArchive(std::string(kUninstallerName), "the uninstaller's archive",
                     std::string(kUninstallerEntry),
@@ -493,9 +497,8 @@ class Checker {
                           "component " + std::to_string(component) +
                               " does not exist, so setup never creates the item");
       } else if (file < 1 || file > fileCounts_[component - 1]) {
-        problems_.Error(KeyPlace("prggrp", "f" + n),
-                        "component " + std::to_string(component) + " has no file " +
-                            std::to_string(file));
+        problems_.Error(KeyPlace("prggrp", "f" + n), "component " + std::to_string(component) +
+                                                         " has no file " + std::to_string(file));
       }
     }
   }
@@ -526,13 +529,14 @@ class Checker {
     const std::int32_t highest = HighestNumber("sysreg", {"k", "p", "e", "b"});
     for (std::int32_t number = 1; number <= std::min(total, highest); ++number) {
       const std::string n = std::to_string(number);
-      const bool given = ini_->ValueExists("sysreg", "k" + n) ||
-                         ini_->ValueExists("sysreg", "p" + n) ||
-                         ini_->ValueExists("sysreg", "e" + n) || ini_->ValueExists("sysreg", "b" + n);
+      const bool given =
+          ini_->ValueExists("sysreg", "k" + n) || ini_->ValueExists("sysreg", "p" + n) ||
+          ini_->ValueExists("sysreg", "e" + n) || ini_->ValueExists("sysreg", "b" + n);
       const std::int32_t root = ini_->ReadInteger("sysreg", "k" + n, 0);
       if (given && (root < 1 || root > 3)) {
-        problems_.Error(KeyPlace("sysreg", "k" + n),
-                        "root " + std::to_string(root) + " is not 1, 2 or 3; setup skips the entry");
+        problems_.Error(
+            KeyPlace("sysreg", "k" + n),
+            "root " + std::to_string(root) + " is not 1, 2 or 3; setup skips the entry");
       }
     }
     if (highest > 0 && !ini_->ValueExists("sysreg", "total")) {
@@ -544,8 +548,9 @@ class Checker {
 
   void CheckCompression() {
     if (mode_ != 0 && mode_ != 1) {
-      problems_.Warning(KeyPlace("compression", "mode"),
-                        std::to_string(mode_) + ": setup adds size to the needs but expands nothing");
+      problems_.Warning(
+          KeyPlace("compression", "mode"),
+          std::to_string(mode_) + ": setup adds size to the needs but expands nothing");
     }
     if (mode_ != 1) return;
     if (auto uninstaller = files_.ToHost(source_ + std::string(kUninstallerName))) {

@@ -97,9 +97,9 @@ void PlanListedFiles(const TIniFile& description, const ProductFolder& product,
                            core::ComponentFolderKey(component, entry->FolderIndex));
       }
       if (value->size() < 1 || value->front() != '\\' || value->back() != '\\') {
-        throw EMediumError(KeyPlace("directories",
-                                    core::ComponentFolderKey(component, entry->FolderIndex)) +
-                           ": a folder begins and ends with \"\\\" (" + *value + ")");
+        throw EMediumError(
+            KeyPlace("directories", core::ComponentFolderKey(component, entry->FolderIndex)) +
+            ": a folder begins and ends with \"\\\" (" + *value + ")");
       }
       folder = *value;
     }
@@ -118,7 +118,8 @@ void PlanWholeFolders(const TIniFile& description, const ProductFolder& product,
     const std::string key = std::string(kFolderKey) + std::to_string(number);
     if (!description.ValueExists(section, key)) break;
     const std::string place = KeyPlace(section, key);
-    const ProductTree tree = product.Walk(PlainPath(description.ReadString(section, key, "")), place);
+    const ProductTree tree =
+        product.Walk(PlainPath(description.ReadString(section, key, "")), place);
     for (const std::string& folder : tree.folders) {
       folders.NumberOf(component, folder, addedFolders);
     }
@@ -209,8 +210,9 @@ void PlanPictures(const TIniFile& description, const fs::path& templateFolder, P
 }  // namespace
 
 std::int64_t PlannedComponent::InstalledBytes() const {
-  return std::accumulate(files.begin(), files.end(), std::int64_t{0},
-                         [](std::int64_t sum, const PlannedFile& f) { return sum + f.source.Size(); });
+  return std::accumulate(
+      files.begin(), files.end(), std::int64_t{0},
+      [](std::int64_t sum, const PlannedFile& f) { return sum + f.source.Size(); });
 }
 
 MediumPlan PlanMedium(const TIniFile& description, const fs::path& templateFolder,
@@ -224,7 +226,8 @@ MediumPlan PlanMedium(const TIniFile& description, const fs::path& templateFolde
   }
   // CreateFolders looks folders up to [directories] total; a folder above
   // it would be missing when its files are copied.
-  const std::int32_t total = description.ReadInteger("directories", "total", kDefaultDirectoriesTotal);
+  const std::int32_t total =
+      description.ReadInteger("directories", "total", kDefaultDirectoriesTotal);
   if (folders.Highest() > total) plan.directoriesTotal = folders.Highest();
 
   PlanFileReferences(description, plan, "prggrp", plan.replacedValues);

@@ -98,8 +98,9 @@ class Walker {
       auto [other, added] = seen.emplace(platform::UpperCase1252(windowsName), windowsName);
       if (!added) {
         Refuse(place_, child,
-               "differs from " + other->second + " only in letter case; Windows takes them for "
-               "one file");
+               "differs from " + other->second +
+                   " only in letter case; Windows takes them for "
+                   "one file");
       }
       const struct stat childStatus = StatusOf(child, place_);
       const std::string childRelative = Join(relative, windowsName);

@@ -26,7 +26,8 @@ std::int32_t VolumeSpanStream::Read(void* buffer, std::int32_t count) {
         open_ = index;
       }
       volume_->SetPosition(stretch.offset + (position_ - start));
-      const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(count - done, end - position_));
+      const auto wanted =
+          static_cast<std::int32_t>(std::min<std::int64_t>(count - done, end - position_));
       const std::int32_t got = volume_->Read(out + done, wanted);
       done += got;
       position_ += got;
@@ -42,8 +43,8 @@ std::int32_t VolumeSpanStream::Write(const void*, std::int32_t) { return 0; }
 
 std::int64_t VolumeSpanStream::Seek(std::int64_t offset, SeekOrigin origin) {
   const std::int64_t base = origin == SeekOrigin::kBeginning ? 0
-                            : origin == SeekOrigin::kCurrent  ? position_
-                                                              : size_;
+                            : origin == SeekOrigin::kCurrent ? position_
+                                                             : size_;
   position_ = std::max<std::int64_t>(0, base + offset);
   return position_;
 }

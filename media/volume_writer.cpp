@@ -19,8 +19,7 @@ constexpr std::int64_t kLargestOffset = std::numeric_limits<std::int32_t>::max()
 constexpr std::size_t kBufferSize = 1 << 20;
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what) {
-  throw EMediumError(platform::FromUtf8(path.string()) + ": " + what + ": " +
-                     std::strerror(errno));
+  throw EMediumError(platform::FromUtf8(path.string()) + ": " + what + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -47,8 +46,9 @@ VolumePlace VolumeWriter::Next(std::int64_t size) const {
     offset = 0;
   }
   if (offset > kLargestOffset) {
-    throw EMediumError("the data pass 2147483647 bytes, more than one volume can hold; give a "
-                       "volume size");
+    throw EMediumError(
+        "the data pass 2147483647 bytes, more than one volume can hold; give a "
+        "volume size");
   }
   return {volume, static_cast<std::int32_t>(offset)};
 }
@@ -67,8 +67,8 @@ std::int64_t VolumeWriter::CopyInto(int descriptor, std::int64_t count) {
   // The kernel copies between files without passing the bytes through
   // here where it can; otherwise they go through one buffer.
   if (copyRange_) {
-    const ssize_t copied =
-        ::copy_file_range(descriptor, nullptr, output_, nullptr, static_cast<std::size_t>(count), 0);
+    const ssize_t copied = ::copy_file_range(descriptor, nullptr, output_, nullptr,
+                                             static_cast<std::size_t>(count), 0);
     if (copied >= 0) return copied;
     if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
       Fail(paths_.back(), "cannot be written");
@@ -81,9 +81,11 @@ std::int64_t VolumeWriter::CopyInto(int descriptor, std::int64_t count) {
   do {
     got = ::read(descriptor, buffer_.data(), wanted);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) throw EMediumError(std::string("a product file cannot be read: ") + std::strerror(errno));
+  if (got < 0)
+    throw EMediumError(std::string("a product file cannot be read: ") + std::strerror(errno));
   for (ssize_t done = 0; done < got;) {
-    const ssize_t put = ::write(output_, buffer_.data() + done, static_cast<std::size_t>(got - done));
+    const ssize_t put =
+        ::write(output_, buffer_.data() + done, static_cast<std::size_t>(got - done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) Fail(paths_.back(), "cannot be written");
     done += put;

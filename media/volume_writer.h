@@ -21,8 +21,7 @@ class VolumeWriter {
   // volumeSize 0 writes one volume, whose offsets must stay within 32 bits.
   // pathOf gives the host path of volume N (from 1); the volumes must not
   // exist yet.
-  VolumeWriter(std::function<std::filesystem::path(std::int32_t)> pathOf,
-               std::int64_t volumeSize);
+  VolumeWriter(std::function<std::filesystem::path(std::int32_t)> pathOf, std::int64_t volumeSize);
   ~VolumeWriter();
   VolumeWriter(const VolumeWriter&) = delete;
   VolumeWriter& operator=(const VolumeWriter&) = delete;

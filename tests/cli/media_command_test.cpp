@@ -30,10 +30,17 @@ class MediaCommandTest : public ::testing::Test {
   // vk media build of the demo product into MEDIUM, with the stand-ins.
   VkRun BuildDemo(const std::string& medium, std::vector<std::string> options = {}) {
     std::vector<std::string> arguments = {
-        "media", "build", (fs::path(VK_SOURCE_DIR) / "demo/product").string(),
-        "--description", (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(),
-        "-o", (temp / medium).string(), "--setup", (temp / "setup").string(),
-        "--uninstaller", (temp / "uninst-vk").string()};
+        "media",
+        "build",
+        (fs::path(VK_SOURCE_DIR) / "demo/product").string(),
+        "--description",
+        (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(),
+        "-o",
+        (temp / medium).string(),
+        "--setup",
+        (temp / "setup").string(),
+        "--uninstaller",
+        (temp / "uninst-vk").string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return RunVk(arguments);
   }
@@ -97,10 +104,10 @@ TEST_F(MediaCommandTest, AMissingDefaultUninstallerIsNamed) {
   if (fs::exists(vk::testing::VkProgram().parent_path() / "uninst-vk")) {
     GTEST_SKIP() << "uninst-vk is built";
   }
-  const VkRun run = RunVk({"media", "build", (fs::path(VK_SOURCE_DIR) / "demo/product").string(),
-                           "--description",
-                           (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(), "-o",
-                           (temp / "medium").string(), "--setup", (temp / "setup").string()});
+  const VkRun run =
+      RunVk({"media", "build", (fs::path(VK_SOURCE_DIR) / "demo/product").string(), "--description",
+             (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(), "-o",
+             (temp / "medium").string(), "--setup", (temp / "setup").string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("no uninstaller uninst-vk beside vk"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("--uninstaller"), std::string::npos) << run.err;

@@ -48,10 +48,11 @@ TEST_F(BuildTest, AComponentTakesAWholeFolderAndTheKeyStaysInTheTemplate) {
   Put("samples/a.smv", "first");
   Put("samples/deeper/b.smv", "second");
   fs::create_directories(Product() / "samples" / "empty");
-  WriteTemplate("[directories]\r\nd1_1=\\bin\\\r\n\r\n"
-                "[Option_1]\r\nf1=app.exe\r\nd1=1\r\nfolder1=samples\r\n\r\n"
-                "[prggrp]\r\ntotal=1\r\nf1=bin\\APP.EXE\r\n\r\n"
-                "[extensions]\r\ntotal=1\r\ne1=smv\r\no1=1\r\nf1=samples/deeper/b.smv\r\n");
+  WriteTemplate(
+      "[directories]\r\nd1_1=\\bin\\\r\n\r\n"
+      "[Option_1]\r\nf1=app.exe\r\nd1=1\r\nfolder1=samples\r\n\r\n"
+      "[prggrp]\r\ntotal=1\r\nf1=bin\\APP.EXE\r\n\r\n"
+      "[extensions]\r\ntotal=1\r\ne1=smv\r\no1=1\r\nf1=samples/deeper/b.smv\r\n");
   BuildMedium(Request());
   const TIniFile ini = Written();
   // Listed files first, then the folder's, a folder's files before its folders.
@@ -74,8 +75,9 @@ TEST_F(BuildTest, AComponentTakesAWholeFolderAndTheKeyStaysInTheTemplate) {
 TEST_F(BuildTest, SpaceIsRaisedToTheInstalledBytesButNeverLowered) {
   Put("one.dat", std::string(1000, 'x'));
   Put("two.dat", std::string(2000, 'y'));
-  WriteTemplate("[software]\r\nOpt1_space=10\r\nOpt2_space=999999\r\n\r\n"
-                "[Option_1]\r\nf1=one.dat\r\n\r\n[Option_2]\r\nf1=two.dat\r\n");
+  WriteTemplate(
+      "[software]\r\nOpt1_space=10\r\nOpt2_space=999999\r\n\r\n"
+      "[Option_1]\r\nf1=one.dat\r\n\r\n[Option_2]\r\nf1=two.dat\r\n");
   BuildMedium(Request());
   EXPECT_EQ(Written().ReadInteger("software", "Opt1_space", 0), 1000);
   EXPECT_EQ(Written().ReadInteger("software", "Opt2_space", 0), 999999);
@@ -91,8 +93,9 @@ TEST_F(BuildTest, CompressedMediaHoldArchivesUnderTheNamesSetupAsksFor) {
   std::string head = TemplateHead();
   head.insert(head.find("subversion=0\r\n"), "readme=readme.txt\r\n");
   WriteFile(TemplateFolder() / "setup.inf",
-            head + "[main]\r\nback=pictures\\back.bmp\r\n\r\n[prggrp]\r\ntotal=0\r\n\r\n"
-                   "[Option_1]\r\nfolder1=.\r\n\r\n[medium]\r\nregistry=product.reg\r\n");
+            head +
+                "[main]\r\nback=pictures\\back.bmp\r\n\r\n[prggrp]\r\ntotal=0\r\n\r\n"
+                "[Option_1]\r\nfolder1=.\r\n\r\n[medium]\r\nregistry=product.reg\r\n");
   BuildRequest request = Request();
   request.compression = compress::MethodKind::mkLZH;
   BuildMedium(request);
@@ -107,7 +110,8 @@ TEST_F(BuildTest, CompressedMediaHoldArchivesUnderTheNamesSetupAsksFor) {
   EXPECT_EQ(ini.ReadInteger("compression", "mode", 0), 1);
   // The setup folder holds the largest archive as compress.tmp, and more.
   EXPECT_GT(ini.ReadInteger("compression", "size", 0),
-            ini.ReadInteger("Option_1", "z2", 0) + static_cast<std::int32_t>(fs::file_size(Medium() / "setup.inf")));
+            ini.ReadInteger("Option_1", "z2", 0) +
+                static_cast<std::int32_t>(fs::file_size(Medium() / "setup.inf")));
   EXPECT_EQ(ini.ReadInteger("software", "Opt1_cs", 0),
             ini.ReadInteger("Option_1", "z1", 0) + ini.ReadInteger("Option_1", "z2", 0));
   // An empty file's archive still lets setup reach its entry.
@@ -180,7 +184,9 @@ const BadInput kBadInputs[] = {
      },
      "setup.inf line 63: the value of text has 100000 characters; setup reads only the first 1023"},
     {"NulInTheTemplate",
-     [](auto&, auto& r, auto&) { TemplateOf(r, TemplateHead() + std::string("[main]\r\nl1=a\0b\r\n", 16)); },
+     [](auto&, auto& r, auto&) {
+       TemplateOf(r, TemplateHead() + std::string("[main]\r\nl1=a\0b\r\n", 16));
+     },
      "setup.inf line 63: holds a NUL byte"},
     {"KeyBeforeAnySection",
      [](auto&, auto& r, auto&) { TemplateOf(r, "name=Lost\r\n" + TemplateHead()); },
@@ -246,7 +252,9 @@ const BadInput kBadInputs[] = {
      },
      "[main] logo: logo.png is not a Windows bitmap (.bmp)"},
     {"PictureMissing",
-     [](auto&, auto& r, auto&) { TemplateOf(r, TemplateHead() + "[leader]\r\nimage=wizard.bmp\r\n"); },
+     [](auto&, auto& r, auto&) {
+       TemplateOf(r, TemplateHead() + "[leader]\r\nimage=wizard.bmp\r\n");
+     },
      "[leader] image: wizard.bmp: no such file beside the template"},
     {"FileChangesDuringTheBuild",
      [](auto&, auto& r, auto& e) {
@@ -288,7 +296,8 @@ TEST_P(BadInputTest, IsOneClearErrorAndLeavesNoMedium) {
     BuildMedium(request, events);
     ADD_FAILURE() << "built a medium";
   } catch (const EMediumError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
+        << error.what();
     EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos) << "one line";
   }
   ExpectNothingLeft(request.medium);

@@ -23,8 +23,8 @@ using vk::testing::WriteFile;
 
 // Text that compresses a little, so that archives run over volume ends.
 std::string Text(unsigned seed, std::size_t size) {
-  static const char* const kWords[] = {"setup ", "disk ", "volume ", "archive ", "file ",
-                                       "folder ", "the ", "of ", "\r\n"};
+  static const char* const kWords[] = {"setup ",  "disk ", "volume ", "archive ", "file ",
+                                       "folder ", "the ",  "of ",     "\r\n"};
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < size) text += kWords[random() % 9];
@@ -78,7 +78,9 @@ struct Fault {
   const char* expected;
 };
 
-void Truncate(const fs::path& file, std::uintmax_t by) { fs::resize_file(file, fs::file_size(file) - by); }
+void Truncate(const fs::path& file, std::uintmax_t by) {
+  fs::resize_file(file, fs::file_size(file) - by);
+}
 
 void FlipByte(const fs::path& file, std::size_t at) {
   std::string bytes = ReadFile(file);
@@ -112,8 +114,9 @@ const Fault kFaults[] = {
     {"MissingPicture", [](const fs::path& m, auto&) { fs::remove(m / "back.bm_"); },
      "error: [main] back: the picture back.bm_ is missing"},
     {"PictureArchiveWithoutItsBitmap",
-     [](const fs::path& m, auto&) { fs::copy_file(m / "uninst.ex_", m / "back.bm_",
-                                                  fs::copy_options::overwrite_existing); },
+     [](const fs::path& m, auto&) {
+       fs::copy_file(m / "uninst.ex_", m / "back.bm_", fs::copy_options::overwrite_existing);
+     },
      "error: [main] back: the picture's archive back.bm_ holds no entry \"back.bmp\""},
     {"ItemNamingAMissingFile",
      [](const fs::path&, platform::TIniFile& d) { d.WriteInteger("prggrp", "f1", 5); },

@@ -34,8 +34,8 @@ constexpr int kFileCount = 500;
 // the target folder.
 std::map<std::string, fs::path> SystemHeaders() {
   std::vector<fs::path> found;
-  for (auto it = fs::recursive_directory_iterator("/usr/include"); it != fs::recursive_directory_iterator();
-       ++it) {
+  for (auto it = fs::recursive_directory_iterator("/usr/include");
+       it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_regular_file() && !it->is_symlink() && it->file_size() <= 8192) {
       found.push_back(it->path());
     }
@@ -75,9 +75,10 @@ std::map<std::string, std::string> ReadBack(const fs::path& medium, const fs::pa
       if (name == "[leer]") break;
       const int folder = ini.ReadInteger(section, "d" + number, 0);
       const std::string target =
-          (folder == 0 ? std::string("\\")
-                       : ini.ReadString("directories",
-                                        "d" + std::to_string(k) + "_" + std::to_string(folder), "[]")) +
+          (folder == 0
+               ? std::string("\\")
+               : ini.ReadString("directories",
+                                "d" + std::to_string(k) + "_" + std::to_string(folder), "[]")) +
           name;
       const std::string first = ini.ReadString(section, "s" + number, "01");
       std::int64_t offset = ini.ReadInteger(section, "p" + number, 0);
@@ -128,8 +129,9 @@ TEST_P(RoundTripTest, EveryFileComesBackAndEveryVolumeButTheLastIsFull) {
     total += static_cast<std::int64_t>(fs::file_size(source));
   }
   Put("empty.dat", "");
-  WriteTemplate("[software]\r\nOpt1_name=Headers\r\n\r\n[prggrp]\r\ntotal=0\r\n\r\n"
-                "[Option_1]\r\nfolder1=.\r\n");
+  WriteTemplate(
+      "[software]\r\nOpt1_name=Headers\r\n\r\n[prggrp]\r\ntotal=0\r\n\r\n"
+      "[Option_1]\r\nfolder1=.\r\n");
   BuildRequest request = Request();
   request.compression = GetParam().method;
   // Small enough for at least five volumes in every method.

@@ -17,7 +17,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -27,6 +26,7 @@
 #include "compress/archive_format.h"
 #include "compress/archive_writer.h"
 #include "compress/archiver.h"
+#include "compress/summing_sink.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
@@ -370,22 +370,6 @@ void Extract(const Options& options) {
 
 // ---- test
 
-// Takes what an entry expands to and keeps only its length and byte sum.
-class SummingSink : public TStream {
- public:
-  std::int32_t Read(void*, std::int32_t) override { return 0; }
-  std::int32_t Write(const void* buffer, std::int32_t count) override {
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    sum = std::accumulate(bytes, bytes + count, sum);
-    size += count;
-    return count;
-  }
-  std::int64_t Seek(std::int64_t, SeekOrigin) override { return size; }
-
-  std::uint32_t sum = 0;
-  std::int64_t size = 0;
-};
-
 void Test(const Options& options) {
   OpenArchive open(options.archive);
   int failed = 0;
@@ -401,7 +385,7 @@ void Test(const Options& options) {
     for (const ListedEntry& entry : listing.entries) {
       const EntryHeader& h = entry.header;
       stream.SetPosition(entry.dataAt);
-      SummingSink sink;
+      compress::SummingSink sink;
       std::string result = "OK";
       try {
         if (h.MethodKind > static_cast<std::uint8_t>(MethodKind::mkCustom)) {

@@ -220,7 +220,8 @@ void Build(const BuildOptions& options) {
   request.volumeSize = VolumeSize(options.volumeSize);
   if (options.compress == "rle") request.compression = compress::MethodKind::mkRLE;
   if (options.compress == "lzh") request.compression = compress::MethodKind::mkLZH;
-  request.layout = options.disks ? media::DiskLayout::kFolderPerDisk : media::DiskLayout::kOneFolder;
+  request.layout =
+      options.disks ? media::DiskLayout::kFolderPerDisk : media::DiskLayout::kOneFolder;
   request.setupProgram = ProgramOption(options.setup, "setup", "--setup", "setup program");
   request.uninstaller =
       ProgramOption(options.uninstaller, "uninst-vk", "--uninstaller", "uninstaller uninst-vk");
@@ -270,13 +271,16 @@ void AddMediaCommand(CLI::App& app) {
   auto build = std::make_shared<BuildOptions>();
   CLI::App* buildCommand =
       media->add_subcommand("build", "Build an installation medium from a product and a template");
-  buildCommand->add_option("PRODUCT_DIR", build->product,
-                           "The product as installed: files at their paths below the target folder")
+  buildCommand
+      ->add_option("PRODUCT_DIR", build->product,
+                   "The product as installed: files at their paths below the target folder")
       ->required();
-  buildCommand->add_option("--description", build->description,
-                           "The template: setup.inf as the distributor writes it")
+  buildCommand
+      ->add_option("--description", build->description,
+                   "The template: setup.inf as the distributor writes it")
       ->required();
-  buildCommand->add_option("-o,--output", build->medium, "The medium's folder, made anew")->required();
+  buildCommand->add_option("-o,--output", build->medium, "The medium's folder, made anew")
+      ->required();
   buildCommand->add_option("--volume-size", build->volumeSize,
                            "Bytes per data volume, 0 for one volume, or floppy (1457664)");
   buildCommand->add_option("--compress", build->compress, "none: stored; rle or lzh: archives")
