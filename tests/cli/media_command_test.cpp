@@ -54,7 +54,7 @@ TEST_F(MediaCommandTest, TheDemoBuildsChecksAndDescribes) {
   EXPECT_EQ(run.err, "") << "no warnings, and no progress where stderr is no terminal";
   EXPECT_NE(run.out.find("5 files, 1 volume"), std::string::npos) << run.out;
 
-  run = BuildDemo("compressed", {"--compress", "lzh", "--volume-size", "400", "--disks"});
+  run = BuildDemo("compressed", {"--compress", "lzh", "--volume-size", "256", "--disks"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::exists(temp / "compressed" / "disk2" / "zdata_02.dsk"));
