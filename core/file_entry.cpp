@@ -1,5 +1,6 @@
 #include "core/file_entry.h"
 
+#include "platform/base/windows_path.h"
 #include "platform/files/ini_file.h"
 
 namespace vk::core {
@@ -37,8 +38,7 @@ std::vector<FileEntry> ReadFileList(const platform::TIniFile& description, int c
 }
 
 std::string EntryNameOf(std::string_view targetPath) {
-  const std::size_t last = targetPath.find_last_of("\\:");
-  return std::string(last == std::string_view::npos ? targetPath : targetPath.substr(last + 1));
+  return std::string(platform::FileNamePart(targetPath, platform::PathSeparators::kBackslashColon));
 }
 
 }  // namespace vk::core

@@ -7,12 +7,12 @@
 #include <map>
 #include <numeric>
 
-#include "compress/archiver.h"
 #include "media/numbered_key.h"
 #include "media/picture_archive.h"
 #include "media/problem.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
 #include "platform/files/case_insensitive_path.h"
 #include "platform/files/ini_file.h"
 
@@ -124,7 +124,8 @@ void PlanWholeFolders(const TIniFile& description, const ProductFolder& product,
       folders.NumberOf(component, folder, addedFolders);
     }
     for (const ProductFile& file : tree.files) {
-      const std::string folder = compress::FolderPart(file.relativePath);
+      const std::string folder(
+          platform::FolderPart(file.relativePath, platform::PathSeparators::kBackslashColon));
       const std::string name = file.relativePath.substr(folder.size());
       const std::int32_t index =
           folder.empty() ? 0 : folders.NumberOf(component, PlainPath(folder), addedFolders);
