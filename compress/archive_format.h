@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "compress/method_kind.h"
+#include "platform/base/dos_time.h"
 #include "platform/files/stream.h"
 
 namespace vk::compress {
@@ -76,18 +77,10 @@ std::string_view MethodId(MethodKind kind);
 // The method byte as a person reads it: the id, or "?" and the number.
 std::string DescribeMethodByte(std::uint8_t method);
 
-struct DosDateTime {
-  int year = 1980;  // 1980 to 2107
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;  // even
-};
-std::uint32_t PackDosDateTime(const DosDateTime& value);
-DosDateTime UnpackDosDateTime(std::uint32_t fileDate);
-// The DOS stamp of a host time, read as local time; times before 1980 give
-// 1980-01-01 00:00:00, times after 2107 the last representable second.
-std::uint32_t DosDateTimeFromUnix(std::int64_t seconds);
+// Entry dates are MS-DOS dates and times.
+using vk::platform::DosDateTime;
+using vk::platform::DosDateTimeFromUnix;
+using vk::platform::PackDosDateTime;
+using vk::platform::UnpackDosDateTime;
 
 }  // namespace vk::compress
