@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vk::platform::HostPathFiles;
 using vk::platform::TIniFile;
 
 constexpr int kFiles = 10000;
@@ -28,7 +30,8 @@ fs::path BenchFolder() {
 // number of writes.
 std::int64_t WriteLog(const fs::path& path) {
   std::int64_t writes = 0;
-  TIniFile log(path);
+  HostPathFiles host;
+  TIniFile log(host.Files(), path);
   auto text = [&](const char* section, const std::string& key, const std::string& value) {
     log.WriteString(section, key, value);
     ++writes;
@@ -92,7 +95,8 @@ void BM_ReplaceInTheMiddleOfALargeLog(benchmark::State& state) {
   const fs::path folder = BenchFolder();
   const fs::path path = folder / "uninst.log";
   WriteLog(path);
-  TIniFile log(path);
+  HostPathFiles host;
+  TIniFile log(host.Files(), path);
   const bool longer = state.range(0) != 0;
   int round = 0;
   for (auto _ : state) {

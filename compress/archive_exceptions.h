@@ -50,7 +50,8 @@ class EBadChecksum : public vk::platform::Exception {
 
 // The run-time library's I/O error: a folder could not be made or an
 // existing target could not be opened to learn its size. The code is the
-// Windows error number; the message is "I/O-Fehler %d".
+// Windows error number (platform/files/file_error.h); the message is
+// "I/O-Fehler %d".
 class EInOutError : public vk::platform::Exception {
  public:
   explicit EInOutError(std::int32_t errorCode);
@@ -59,10 +60,5 @@ class EInOutError : public vk::platform::Exception {
  private:
   std::int32_t errorCode_;
 };
-
-// Windows error numbers the expander reports through EInOutError.
-inline constexpr std::int32_t kErrorPathNotFound = 3;
-inline constexpr std::int32_t kErrorAccessDenied = 5;
-inline constexpr std::int32_t kErrorAlreadyExists = 183;
 
 }  // namespace vk::compress

@@ -1,7 +1,5 @@
 #include "compress/archive_writer.h"
 
-#include <sys/stat.h>
-
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -23,6 +21,12 @@ constexpr std::uint16_t kEntryAttributes = 0x01 | 0x02 | 0x04 | 0x20;
 
 void WriteBytes(TStream& stream, const void* data, std::size_t size) {
   stream.WriteBuffer(data, static_cast<std::int32_t>(size));
+}
+
+// Whole seconds of a time in nanoseconds, rounded down also before 1970.
+std::int64_t SecondsOf(std::int64_t nanoseconds) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  return nanoseconds / kSecond - (nanoseconds % kSecond < 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -131,10 +135,9 @@ EntryHeader ArchiveWriter::AddFile(vk::platform::FileSystem& files, std::string_
   vk::platform::TFileStream source(files, path, vk::platform::FileMode::kOpenRead);
   ArchiveEntryOptions resolved = options;
   if (!resolved.fileDate) {
-    struct stat info {};
-    const auto host = files.HostPath(path);
-    resolved.fileDate = host && ::stat(host->c_str(), &info) == 0
-                            ? DosDateTimeFromUnix(info.st_mtim.tv_sec)
+    vk::platform::FileStamp stamp;
+    resolved.fileDate = files.GetFileStamp(path, stamp)
+                            ? DosDateTimeFromUnix(SecondsOf(stamp.modified))
                             : PackDosDateTime({});
   }
   if (!resolved.fileAttr) {

@@ -172,7 +172,7 @@ std::int32_t TArchiver::FreeSpaceFor(const std::string& Path) {
       vk::platform::TFileStream existing(files_, Path, FileMode::kOpenReadWrite);
       free += existing.Size();
     } catch (const vk::platform::EFOpenError&) {
-      throw EInOutError(kErrorAccessDenied);
+      throw EInOutError(vk::platform::kErrorAccessDenied);
     }
   }
   // Drives today hold more than 2 GB, which no 32-bit count can; no entry
@@ -201,9 +201,11 @@ void TArchiver::CreateDirectoryPath(const std::string& Folder) {
   while (it != chain.rend() && IsDirectory(Folder.substr(0, *it))) ++it;
   for (; it != chain.rend(); ++it) {
     const std::string path = Folder.substr(0, *it);
-    if (files_.CreateDirectories(path) && IsDirectory(path)) continue;
-    if (files_.FileExists(path)) throw EInOutError(kErrorAlreadyExists);
-    throw EInOutError(files_.HostPath(path) ? kErrorAccessDenied : kErrorPathNotFound);
+    const bool created = files_.CreateDirectories(path);
+    const std::uint32_t error = files_.GetLastError();
+    if (created && IsDirectory(path)) continue;
+    if (files_.FileExists(path)) throw EInOutError(vk::platform::kErrorAlreadyExists);
+    throw EInOutError(static_cast<std::int32_t>(created ? vk::platform::kErrorAccessDenied : error));
   }
 }
 

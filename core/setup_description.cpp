@@ -32,12 +32,11 @@ int LanguageCodeOf(const std::string& name) {
 SetupReadResult ReadSetupDescription(platform::FileSystem& files, const std::string& sourceFolder) {
   SetupReadResult result;
   const std::string path = sourceFolder + "setup.inf";
-  auto host = files.HostPath(path);
-  if (!host || !files.FileExists(path)) {
+  if (!files.FileExists(path)) {
     result.outcome = SetupReadOutcome::kFileMissing;
     return result;
   }
-  result.reader = std::make_unique<platform::TIniFile>(*host);
+  result.reader = std::make_unique<platform::TIniFile>(files, path);
   platform::TIniFile& ini = *result.reader;
 
   // All three are read even when one already differs.

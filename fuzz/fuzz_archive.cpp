@@ -21,15 +21,27 @@ using vk::platform::TStream;
 // free space bounds what a lying entry header can make the decoders write.
 class NoFiles : public vk::platform::FileSystem {
  public:
-  std::optional<std::filesystem::path> HostPath(std::string_view) override { return {}; }
+  std::uint32_t GetLastError() override { return vk::platform::kErrorAccessDenied; }
+  std::unique_ptr<vk::platform::File> OpenFile(std::string_view, vk::platform::FileAccess,
+                                               vk::platform::FileCreation) override {
+    return nullptr;
+  }
+  bool GetFileStamp(std::string_view, vk::platform::FileStamp&) override { return false; }
   bool FileExists(std::string_view) override { return false; }
   bool DirectoryExists(std::string_view) override { return false; }
   bool CopyFile(std::string_view, std::string_view, vk::platform::ExistingTarget) override {
     return false;
   }
+  bool MoveFile(std::string_view, std::string_view, vk::platform::ExistingTarget) override {
+    return false;
+  }
+  bool ReplaceFile(std::string_view, std::string_view) override { return false; }
   bool DeleteFile(std::string_view) override { return true; }
   bool RemoveDirectory(std::string_view) override { return true; }
   bool CreateDirectories(std::string_view) override { return true; }
+  bool ListDirectory(std::string_view, std::vector<vk::platform::FolderEntry>&) override {
+    return false;
+  }
   std::uint32_t GetFileAttributes(std::string_view path) override {
     // Every other folder exists, so folder creation takes both paths.
     return path.size() % 2 == 0 ? vk::platform::kAttributeDirectory
@@ -38,6 +50,8 @@ class NoFiles : public vk::platform::FileSystem {
   bool SetFileAttributes(std::string_view, std::uint32_t) override { return true; }
   bool SetFileDosTime(std::string_view, std::uint16_t, std::uint16_t) override { return true; }
   std::int64_t GetDiskFreeSpace(std::string_view) override { return 1 << 20; }
+  std::uint32_t GetLogicalDrives() override { return 1u << 2; }
+  std::string GetCurrentDirectory() override { return {}; }
   std::string GetWindowsDirectory() override { return "C:\\WINDOWS"; }
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 
 namespace {
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  vk::platform::TIniFile ini(path);
+  vk::platform::HostPathFiles host;
+  vk::platform::TIniFile ini(host.Files(), path);
   for (const std::string& section : ini.ReadSections()) {
     for (const std::string& key : ini.ReadSection(section)) {
       if (ini.ReadString(section, key, "").size() > vk::platform::kMaximumIniValueLength) std::abort();
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const vk::platform::EIniFileError&) {
     return 0;  // a refused write is reported, which is all that is asked
   }
-  vk::platform::TIniFile again(path);
+  vk::platform::TIniFile again(host.Files(), path);
   if (again.ReadString("files", "f1", "") != "C:\\Applications\\New\\a.txt") std::abort();
   if (again.ReadInteger("files", "total", 0) != 1) std::abort();
   return 0;

@@ -1,5 +1,6 @@
 #include "media/folder_files.h"
 
+#include "platform/base/code_page.h"
 #include "platform/files/case_insensitive_path.h"
 
 namespace vk::media {
@@ -12,6 +13,10 @@ std::optional<std::filesystem::path> FolderFiles::ToHost(std::string_view path) 
   // A NUL would cut the name short at the operating system.
   if (path.find('\0') != std::string_view::npos) return std::nullopt;
   return platform::ResolveIgnoringCase(folder_, path);
+}
+
+std::string FolderFiles::FromHostName(std::string_view hostName) const {
+  return platform::FromUtf8(hostName);
 }
 
 std::optional<std::filesystem::path> FolderFiles::VolumeFolder(std::string_view path) const {

@@ -23,7 +23,12 @@ class FolderFiles : public platform::PathMap {
 
   // No value for a path with a drive letter or one that leaves the folder.
   std::optional<std::filesystem::path> ToHost(std::string_view path) const override;
+  // Host names are UTF-8; these paths are Windows-1252.
+  std::string FromHostName(std::string_view hostName) const override;
   std::optional<std::filesystem::path> VolumeFolder(std::string_view path) const override;
+  std::uint32_t LogicalDrives() const override { return 0; }
+  // The paths are relative to the folder; there is no current one.
+  std::optional<std::string> CurrentDirectory() const override { return std::nullopt; }
   std::string WindowsDirectory() const override { return {}; }
 
  private:

@@ -28,6 +28,7 @@
 #include "media/volume_writer.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 #include "platform/files/stream.h"
 
@@ -175,7 +176,7 @@ class Builder {
   BuildSummary Run() {
     CheckRequest(request_);
     ReadTemplate();
-    const TIniFile description(request_.templateFile);
+    const TIniFile description(hostFiles_.Files(), request_.templateFile);
     plan_ = PlanMedium(description, request_.templateFile.parent_path(), product_,
                        request_.compression ? PictureForm::kArchive : PictureForm::kAsIs);
     for (const PlannedComponent& component : plan_.components) total_ += component.InstalledBytes();
@@ -490,7 +491,7 @@ class Builder {
 
   void WriteDescription(const TIniFile& description) {
     try {
-      TIniFile written(disk1_ / kDescriptionName);
+      TIniFile written(hostFiles_.Files(), disk1_ / kDescriptionName);
       Edits(description).WriteTo(description, written);
       if (request_.compression) {
         written.WriteString("compression", "size", std::to_string(SetupFolderBytes(written)));
@@ -513,6 +514,8 @@ class Builder {
 
   const BuildRequest& request_;
   const BuildEvents& events_;
+  // The template and the description written are host files.
+  platform::HostPathFiles hostFiles_;
   ProductFolder product_;
   MediumPlan plan_;
   std::int64_t total_ = 0;

@@ -74,7 +74,7 @@ class Checker {
     std::ifstream stream(*host, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(stream), {}};
     LintIniText(bytes, kDescriptionName, problems_);
-    ini_.emplace(*host);
+    ini_.emplace(files_.Files(), source_ + std::string(kDescriptionName));
     mode_ = ini_->ReadInteger("compression", "mode", 0);
 
     CheckVersion();

@@ -1,7 +1,9 @@
 // The file functions on the host. Read-only is the owner's write bit;
 // hidden, system and archive live in an extended attribute, since the host
-// has no such bits.
+// has no such bits. Host errors become the Windows codes that the same
+// failure gives there.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,9 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <system_error>
 
+#include "platform/base/dos_time.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 
@@ -22,6 +24,68 @@ namespace {
 
 constexpr const char* kAttributeName = "user.velmor-kit.attributes";
 constexpr std::uint32_t kStoredAttributes = kAttributeHidden | kAttributeSystem | kAttributeArchive;
+constexpr mode_t kNewFileMode = 0644;
+
+std::uint32_t WindowsError(int error) {
+  switch (error) {
+    case 0: return kErrorSuccess;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR:
+    case ELOOP: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return kErrorAccessDenied;
+    case EROFS: return kErrorWriteProtect;
+    case EEXIST: return kErrorAlreadyExists;
+    case ENOSPC:
+    case EDQUOT: return kErrorDiskFull;
+    case EMFILE:
+    case ENFILE: return kErrorTooManyOpenFiles;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case EXDEV: return kErrorNotSameDevice;
+    case EBUSY:
+    case ETXTBSY: return kErrorSharingViolation;
+    case ENOTEMPTY: return kErrorDirectoryNotEmpty;
+    case ENAMETOOLONG: return kErrorFileNameTooLong;
+    case EFBIG: return kErrorFileTooLarge;
+    case EINVAL: return kErrorInvalidParameter;
+    default: return kErrorIoDevice;
+  }
+}
+
+// Windows tells a missing file from a missing folder on the way to it.
+std::uint32_t WindowsErrorAt(int error, const fs::path& host) {
+  std::error_code ignored;
+  if (error == ENOENT && !fs::is_directory(host.parent_path(), ignored)) return kErrorPathNotFound;
+  return WindowsError(error);
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size), Nanoseconds(info.st_mtim),
+          Nanoseconds(info.st_ctim)};
+}
+
+// What GetLastError answers: the file functions and their open files share it.
+class LastError {
+ public:
+  std::uint32_t Get() const { return error_; }
+  bool Succeed() {
+    error_ = kErrorSuccess;
+    return true;
+  }
+  bool Fail(std::uint32_t error) {
+    error_ = error;
+    return false;
+  }
+
+ private:
+  std::uint32_t error_ = kErrorSuccess;
+};
 
 // Closes a descriptor on every path out of a function.
 class Descriptor {
@@ -44,130 +108,358 @@ class Descriptor {
   int value_;
 };
 
-bool CopyContents(int from, int to) {
+// Writes all of count bytes; 0 or the errno of the failure.
+template <typename WriteOnce>
+int WriteAll(const void* buffer, std::size_t count, WriteOnce writeOnce) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  for (std::size_t done = 0; done < count;) {
+    ssize_t put = writeOnce(bytes + done, count - done, done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// 0 or the errno of the failure.
+int CopyContents(int from, int to) {
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    int error = WriteAll(buffer, static_cast<std::size_t>(got),
+                         [to](const char* bytes, std::size_t left, std::size_t) {
+                           return ::write(to, bytes, left);
+                         });
+    if (error != 0) return error;
   }
 }
+
+class HostFile : public File {
+ public:
+  HostFile(LastError& lastError, int descriptor) : lastError_(lastError), descriptor_(descriptor) {}
+
+  bool Read(void* buffer, std::size_t count, std::size_t& done) override {
+    done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+      ssize_t got = ::read(descriptor_.Get(), bytes + done, count - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return lastError_.Fail(WindowsError(errno));
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return lastError_.Succeed();
+  }
+
+  bool Write(const void* buffer, std::size_t count) override {
+    return Result(WriteAll(buffer, count, [this](const char* bytes, std::size_t left, std::size_t) {
+      return ::write(descriptor_.Get(), bytes, left);
+    }));
+  }
+
+  bool WriteAt(std::int64_t offset, const void* buffer, std::size_t count) override {
+    return Result(
+        WriteAll(buffer, count, [this, offset](const char* bytes, std::size_t left, std::size_t done) {
+          return ::pwrite(descriptor_.Get(), bytes, left,
+                          static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        }));
+  }
+
+  bool Seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position) override {
+    const int whence = origin == SeekOrigin::kBeginning ? SEEK_SET
+                       : origin == SeekOrigin::kCurrent ? SEEK_CUR
+                                                        : SEEK_END;
+    const off_t moved = ::lseek(descriptor_.Get(), static_cast<off_t>(offset), whence);
+    if (moved < 0) {
+      return lastError_.Fail(errno == EINVAL ? kErrorNegativeSeek : WindowsError(errno));
+    }
+    position = moved;
+    return lastError_.Succeed();
+  }
+
+  bool Truncate(std::int64_t size) override {
+    return Result(::ftruncate(descriptor_.Get(), static_cast<off_t>(size)) == 0 ? 0 : errno);
+  }
+
+  bool GetStamp(FileStamp& stamp) override {
+    struct stat info {};
+    if (::fstat(descriptor_.Get(), &info) != 0) return lastError_.Fail(WindowsError(errno));
+    stamp = StampOf(info);
+    return lastError_.Succeed();
+  }
+
+ private:
+  bool Result(int error) {
+    return error == 0 ? lastError_.Succeed() : lastError_.Fail(WindowsError(error));
+  }
+
+  LastError& lastError_;
+  Descriptor descriptor_;
+};
 
 class HostFileSystem : public FileSystem {
  public:
   explicit HostFileSystem(const PathMap& paths) : paths_(paths) {}
 
-  std::optional<fs::path> HostPath(std::string_view path) override { return paths_.ToHost(path); }
+  std::uint32_t GetLastError() override { return lastError_.Get(); }
+
+  std::unique_ptr<File> OpenFile(std::string_view path, FileAccess access,
+                                 FileCreation creation) override {
+    auto host = Host(path);
+    if (!host) return Refuse(kErrorPathNotFound);
+    const bool writing = access != FileAccess::kRead;
+    if (!writing && creation != FileCreation::kOpenExisting) return Refuse(kErrorInvalidParameter);
+    // The process may run as root, which writes anything: the read-only
+    // attribute is honoured here, as Windows does.
+    struct stat info {};
+    if (writing && creation != FileCreation::kCreateNew && ::stat(host->c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+      return Refuse(kErrorAccessDenied);
+    }
+    // O_NONBLOCK keeps a named pipe in the file's place from blocking the
+    // open; it changes nothing for the regular files that are let through.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    flags |= access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
+    if (creation == FileCreation::kCreateAlways) flags |= O_CREAT | O_TRUNC;
+    if (creation == FileCreation::kCreateNew) flags |= O_CREAT | O_EXCL;
+    const int descriptor = ::open(host->c_str(), flags, kNewFileMode);
+    if (descriptor < 0) {
+      return Refuse(errno == EEXIST ? kErrorFileExists : WindowsErrorAt(errno, *host));
+    }
+    auto file = std::make_unique<HostFile>(lastError_, descriptor);
+    if (::fstat(descriptor, &info) != 0) return Refuse(WindowsError(errno));
+    // A folder, a pipe or a device is no file to read or write.
+    if (!S_ISREG(info.st_mode)) return Refuse(kErrorAccessDenied);
+    lastError_.Succeed();
+    return file;
+  }
+
+  bool GetFileStamp(std::string_view path, FileStamp& stamp) override {
+    struct stat info {};
+    if (!Stat(Host(path), info)) return false;
+    stamp = StampOf(info);
+    return lastError_.Succeed();
+  }
 
   bool FileExists(std::string_view path) override {
-    auto host = HostPath(path);
-    std::error_code error;
-    return host && fs::exists(*host, error) && !fs::is_directory(*host, error);
+    struct stat info {};
+    if (!Stat(Host(path), info)) return false;
+    return S_ISDIR(info.st_mode) ? lastError_.Fail(kErrorFileNotFound) : lastError_.Succeed();
   }
 
   bool DirectoryExists(std::string_view path) override {
-    auto host = HostPath(path);
-    std::error_code error;
-    return host && fs::is_directory(*host, error);
+    struct stat info {};
+    if (!Stat(Host(path), info)) return false;
+    return S_ISDIR(info.st_mode) ? lastError_.Succeed() : lastError_.Fail(kErrorPathNotFound);
   }
 
   bool CopyFile(std::string_view from, std::string_view to, ExistingTarget existing) override {
-    auto source = HostPath(from);
-    auto target = HostPath(to);
-    if (!source || !target) return false;
+    auto source = Host(from);
+    auto target = Host(to);
+    if (!source || !target) return lastError_.Fail(kErrorPathNotFound);
     struct stat sourceStat {};
     Descriptor in(::open(source->c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0 || ::fstat(in.Get(), &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode)) {
-      return false;
-    }
+    if (in.Get() < 0) return lastError_.Fail(WindowsErrorAt(errno, *source));
+    if (::fstat(in.Get(), &sourceStat) != 0) return lastError_.Fail(WindowsError(errno));
+    if (S_ISDIR(sourceStat.st_mode)) return lastError_.Fail(kErrorAccessDenied);
     // A read-only target refuses replacement, as on Windows.
-    if (::access(target->c_str(), F_OK) == 0 &&
-        (existing == ExistingTarget::kKeep || (GetAttributes(*target) & kAttributeReadOnly))) {
-      return false;
+    if (::access(target->c_str(), F_OK) == 0) {
+      if (existing == ExistingTarget::kKeep) return lastError_.Fail(kErrorFileExists);
+      if (GetAttributes(*target) & kAttributeReadOnly) return lastError_.Fail(kErrorAccessDenied);
     }
-    Descriptor out(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.Get() < 0 || !CopyContents(in.Get(), out.Get())) return false;
+    Descriptor out(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    if (out.Get() < 0) return lastError_.Fail(WindowsErrorAt(errno, *target));
+    if (int error = CopyContents(in.Get(), out.Get()); error != 0) {
+      return lastError_.Fail(WindowsError(error));
+    }
     // The copy keeps the source's time and attributes.
     const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
     ::futimens(out.Get(), times);
-    if (!out.Close()) return false;
+    if (!out.Close()) return lastError_.Fail(WindowsError(errno));
     SetAttributes(*target, GetAttributes(*source));
-    return true;
+    return lastError_.Succeed();
+  }
+
+  bool MoveFile(std::string_view from, std::string_view to, ExistingTarget existing) override {
+    auto source = Host(from);
+    auto target = Host(to);
+    if (!source || !target) return lastError_.Fail(kErrorPathNotFound);
+    struct stat info {};
+    if (::lstat(source->c_str(), &info) != 0) return lastError_.Fail(WindowsErrorAt(errno, *source));
+    if (::lstat(target->c_str(), &info) == 0) {
+      if (existing == ExistingTarget::kKeep) return lastError_.Fail(kErrorAlreadyExists);
+      // Windows replaces neither a folder nor a read-only file.
+      if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)) {
+        return lastError_.Fail(kErrorAccessDenied);
+      }
+    }
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+      return lastError_.Fail(WindowsErrorAt(errno, *target));
+    }
+    return lastError_.Succeed();
+  }
+
+  bool ReplaceFile(std::string_view replaced, std::string_view replacement) override {
+    auto target = Host(replaced);
+    auto source = Host(replacement);
+    if (!target || !source) return lastError_.Fail(kErrorPathNotFound);
+    std::error_code error;
+    if (fs::is_symlink(*target, error)) {
+      fs::path resolved = fs::canonical(*target, error);
+      if (!error) target = resolved;
+    }
+    struct stat existing {};
+    if (::stat(target->c_str(), &existing) != 0) {
+      return lastError_.Fail(WindowsErrorAt(errno, *target));
+    }
+    if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0 ||
+        ::access(target->c_str(), W_OK) != 0) {
+      return lastError_.Fail(kErrorAccessDenied);
+    }
+    if (::chmod(source->c_str(), existing.st_mode & 07777) != 0 ||
+        ::rename(source->c_str(), target->c_str()) != 0) {
+      return lastError_.Fail(WindowsErrorAt(errno, *target));
+    }
+    return lastError_.Succeed();
   }
 
   bool DeleteFile(std::string_view path) override {
-    auto host = HostPath(path);
-    if (!host || DirectoryExists(path)) return false;
-    // Windows refuses to delete a read-only file.
-    if (GetAttributes(*host) & kAttributeReadOnly) return false;
-    return ::unlink(host->c_str()) == 0;
+    auto host = Host(path);
+    struct stat info {};
+    if (!Stat(host, info)) return false;
+    // Windows deletes no folder and no read-only file.
+    if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
+      return lastError_.Fail(kErrorAccessDenied);
+    }
+    if (::unlink(host->c_str()) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
+    return lastError_.Succeed();
   }
 
   bool RemoveDirectory(std::string_view path) override {
-    auto host = HostPath(path);
-    return host && ::rmdir(host->c_str()) == 0;
+    auto host = Host(path);
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (::rmdir(host->c_str()) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
+    return lastError_.Succeed();
   }
 
   bool CreateDirectories(std::string_view path) override {
-    auto host = HostPath(path);
-    if (!host) return false;
+    auto host = Host(path);
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
     std::error_code error;
     fs::create_directories(*host, error);
-    return fs::is_directory(*host, error);
+    std::error_code ignored;
+    if (fs::is_directory(*host, ignored)) return lastError_.Succeed();
+    if (fs::exists(*host, ignored)) return lastError_.Fail(kErrorAlreadyExists);
+    return lastError_.Fail(error ? WindowsErrorAt(error.value(), *host) : kErrorPathNotFound);
+  }
+
+  bool ListDirectory(std::string_view path, std::vector<FolderEntry>& entries) override {
+    entries.clear();
+    auto host = Host(path);
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    DIR* folder = ::opendir(host->c_str());
+    // The folder is the path here: missing, it is a path not found.
+    if (folder == nullptr) {
+      return lastError_.Fail(errno == ENOENT ? kErrorPathNotFound : WindowsError(errno));
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, ::closedir);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(folder);
+      if (entry == nullptr) break;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      // A link to a folder lists as a folder, as the folder it stands for.
+      bool directory = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+        struct stat info {};
+        directory = ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+      }
+      entries.push_back({paths_.FromHostName(name), directory});
+    }
+    if (errno != 0) return lastError_.Fail(WindowsError(errno));
+    return lastError_.Succeed();
   }
 
   std::uint32_t GetFileAttributes(std::string_view path) override {
-    auto host = HostPath(path);
-    return host ? GetAttributes(*host) : kInvalidFileAttributes;
+    auto host = Host(path);
+    struct stat info {};
+    if (!Stat(host, info)) return kInvalidFileAttributes;
+    lastError_.Succeed();
+    return AttributesOf(*host, info);
   }
 
   bool SetFileAttributes(std::string_view path, std::uint32_t attributes) override {
-    auto host = HostPath(path);
-    return host && SetAttributes(*host, attributes);
+    auto host = Host(path);
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    const std::uint32_t error = SetAttributes(*host, attributes);
+    return error == kErrorSuccess ? lastError_.Succeed() : lastError_.Fail(error);
   }
 
   bool SetFileDosTime(std::string_view path, std::uint16_t dosDate, std::uint16_t dosTime) override {
-    auto host = HostPath(path);
-    if (!host) return false;
-    std::tm local{};
-    local.tm_year = 80 + (dosDate >> 9);
-    local.tm_mon = ((dosDate >> 5) & 0x0F) - 1;
-    local.tm_mday = dosDate & 0x1F;
-    local.tm_hour = dosTime >> 11;
-    local.tm_min = (dosTime >> 5) & 0x3F;
-    local.tm_sec = (dosTime & 0x1F) * 2;
-    local.tm_isdst = -1;
-    // DosDateTimeToFileTime refuses fields out of their range.
-    if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour > 23 ||
-        local.tm_min > 59 || local.tm_sec > 59) {
-      return false;
+    auto host = Host(path);
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    const auto seconds = UnixFromDosDateTime(static_cast<std::uint32_t>(dosDate) << 16 | dosTime);
+    if (!seconds) return lastError_.Fail(kErrorInvalidParameter);
+    const struct timespec times[2] = {{static_cast<time_t>(*seconds), 0},
+                                      {static_cast<time_t>(*seconds), 0}};
+    if (::utimensat(AT_FDCWD, host->c_str(), times, 0) != 0) {
+      return lastError_.Fail(WindowsErrorAt(errno, *host));
     }
-    std::time_t seconds = std::mktime(&local);
-    if (seconds == -1) return false;
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    return ::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0;
+    return lastError_.Succeed();
   }
 
   std::int64_t GetDiskFreeSpace(std::string_view path) override {
     auto folder = paths_.VolumeFolder(path);
     struct statvfs info {};
-    if (!folder || ::statvfs(folder->c_str(), &info) != 0) return -1;
+    if (!folder || ::statvfs(folder->c_str(), &info) != 0) {
+      lastError_.Fail(folder ? WindowsError(errno) : kErrorPathNotFound);
+      return -1;
+    }
+    lastError_.Succeed();
     return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
   }
 
-  std::string GetWindowsDirectory() override { return paths_.WindowsDirectory(); }
+  std::uint32_t GetLogicalDrives() override {
+    lastError_.Succeed();
+    return paths_.LogicalDrives();
+  }
+
+  std::string GetCurrentDirectory() override {
+    auto current = paths_.CurrentDirectory();
+    if (!current) {
+      lastError_.Fail(kErrorPathNotFound);
+      return {};
+    }
+    lastError_.Succeed();
+    return *current;
+  }
+
+  std::string GetWindowsDirectory() override {
+    lastError_.Succeed();
+    return paths_.WindowsDirectory();
+  }
 
  private:
-  static std::uint32_t GetAttributes(const fs::path& host) {
-    struct stat info {};
-    if (::stat(host.c_str(), &info) != 0) return kInvalidFileAttributes;
+  std::optional<fs::path> Host(std::string_view path) const { return paths_.ToHost(path); }
+
+  std::nullptr_t Refuse(std::uint32_t error) {
+    lastError_.Fail(error);
+    return nullptr;
+  }
+
+  // stat of the host file a path names, with the failure noted.
+  bool Stat(const std::optional<fs::path>& host, struct stat& info) {
+    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (::stat(host->c_str(), &info) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
+    return true;
+  }
+
+  static std::uint32_t AttributesOf(const fs::path& host, const struct stat& info) {
     std::uint32_t attributes = 0;
     if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
     if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
@@ -180,21 +472,30 @@ class HostFileSystem : public FileSystem {
     return attributes == 0 ? kAttributeNormal : attributes;
   }
 
-  static bool SetAttributes(const fs::path& host, std::uint32_t attributes) {
+  static std::uint32_t GetAttributes(const fs::path& host) {
     struct stat info {};
-    if (::stat(host.c_str(), &info) != 0) return false;
+    if (::stat(host.c_str(), &info) != 0) return kInvalidFileAttributes;
+    return AttributesOf(host, info);
+  }
+
+  // kErrorSuccess or why the attributes could not be set.
+  static std::uint32_t SetAttributes(const fs::path& host, std::uint32_t attributes) {
+    struct stat info {};
+    if (::stat(host.c_str(), &info) != 0) return WindowsErrorAt(errno, host);
     mode_t mode = info.st_mode & 07777;
     mode = (attributes & kAttributeReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
                                              : (mode | S_IWUSR);
-    if (::chmod(host.c_str(), mode) != 0) return false;
+    if (::chmod(host.c_str(), mode) != 0) return WindowsError(errno);
     auto stored = static_cast<unsigned char>(attributes & kStoredAttributes);
-    if (::setxattr(host.c_str(), kAttributeName, &stored, 1, 0) == 0) return true;
+    if (::setxattr(host.c_str(), kAttributeName, &stored, 1, 0) == 0) return kErrorSuccess;
     // Without extended attributes only the read-only bit can be kept; the
     // call fails unless nothing else was asked for.
-    return (attributes & (kAttributeHidden | kAttributeSystem)) == 0;
+    return (attributes & (kAttributeHidden | kAttributeSystem)) == 0 ? kErrorSuccess
+                                                                      : kErrorAccessDenied;
   }
 
   const PathMap& paths_;
+  LastError lastError_;
 };
 
 }  // namespace

@@ -1,18 +1,14 @@
 #include "platform/files/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/base/windows_case.h"
+#include "platform/files/file_system.h"
 
 // How writes stay durable and cheap.
 //
@@ -42,6 +38,10 @@
 // Nothing is flushed to the disk: a write is complete in the kernel's cache
 // when it returns, which survives the end of the process. On close the
 // growth room and padding are removed by one last rewrite.
+//
+// All of it goes through the file functions: a handle for the writes in
+// place, a new file and ReplaceFile (or MoveFile for a file that does not
+// exist yet) for a rewrite, and the file's stamp to see other writers.
 
 namespace vk::platform {
 
@@ -108,24 +108,6 @@ struct Section {
   int appendRewrites = 0;
 };
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-
-  static FileIdentity Of(const struct stat& status) {
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-  }
-  bool operator==(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec &&
-           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-  }
-};
-
 // Splits a line into its kind and, for a key line, its trimmed key; for a
 // section header, its trimmed name.
 LineKind Classify(std::string_view text, std::string_view& name) {
@@ -154,12 +136,10 @@ std::string_view ValueOf(std::string_view line) {
   return value.substr(0, std::min(value.size(), kMaximumIniValueLength));
 }
 
-std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 }  // namespace
 
-EIniFileError::EIniFileError(const std::filesystem::path& fileName, const std::string& message)
-    : Exception("Unable to write to " + fileName.string() + ": " + message), fileName_(fileName) {}
+EIniFileError::EIniFileError(std::string fileName, const std::string& message)
+    : Exception("Unable to write to " + fileName + ": " + message), fileName_(std::move(fileName)) {}
 
 std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue) {
   std::string converted;
@@ -212,17 +192,18 @@ std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue) {
 
 class TIniFile::Document {
  public:
-  explicit Document(std::filesystem::path fileName) : fileName_(std::move(fileName)) { Load(); }
+  Document(FileSystem& files, std::string fileName) : files_(files), fileName_(std::move(fileName)) {
+    Load();
+  }
   ~Document() {
     try {
       UpdateFile();
     } catch (...) {
       // The file on disk is complete with its growth room; nothing is lost.
     }
-    CloseDescriptor();
   }
 
-  const std::filesystem::path& FileName() const { return fileName_; }
+  const std::string& FileName() const { return fileName_; }
 
   const Line* Find(std::string_view section, std::string_view key) {
     Refresh();
@@ -270,7 +251,7 @@ class TIniFile::Document {
     Validate(sectionName, keyName, value);
     Refresh();
     if (unreadable_) {
-      throw EIniFileError(fileName_, "the file cannot be read (" + ErrorText(loadError_) + ")");
+      throw EIniFileError(fileName_, "the file cannot be read (" + FileErrorText(loadError_) + ")");
     }
     // The read-only attribute holds even for root, as the file functions
     // honour it.
@@ -338,66 +319,67 @@ class TIniFile::Document {
       Load();
       return;
     }
-    struct stat status{};
-    if (::stat(fileName_.c_str(), &status) != 0) {
-      const bool absent = errno == ENOENT || errno == ENOTDIR;
+    FileStamp stamp;
+    if (!files_.GetFileStamp(fileName_, stamp)) {
+      const bool absent = IsAbsence(files_.GetLastError());
       if (identity_.has_value() || absent == unreadable_) Load();
       return;
     }
-    if (!identity_.has_value() || !(*identity_ == FileIdentity::Of(status))) Load();
+    if (!identity_.has_value() || !(*identity_ == stamp)) Load();
+  }
+
+  static bool IsAbsence(std::uint32_t error) {
+    return error == kErrorFileNotFound || error == kErrorPathNotFound;
   }
 
   void Load() {
-    CloseDescriptor();
+    file_.reset();
     sections_.clear();
     sectionIndex_.clear();
     identity_.reset();
     unreadable_ = false;
     readOnly_ = false;
-    loadError_ = 0;
+    loadError_ = kErrorSuccess;
     reloadNeeded_ = false;
     dirty_ = false;
     fileSize_ = 0;
     newline_ = "\r\n";
     sections_.emplace_back();
 
-    std::string content;
-    // O_NONBLOCK keeps a named pipe in the file's place from blocking here.
-    int descriptor = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-      if (errno != ENOENT && errno != ENOTDIR) MarkUnreadable(errno);
+    auto file = files_.OpenFile(fileName_, FileAccess::kRead, FileCreation::kOpenExisting);
+    if (!file) {
+      if (!IsAbsence(files_.GetLastError())) MarkUnreadable(files_.GetLastError());
       return;
     }
-    struct stat status{};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-      MarkUnreadable(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-      identity_ = FileIdentity::Of(status);
-      ::close(descriptor);
+    FileStamp stamp;
+    if (!file->GetStamp(stamp)) {
+      MarkUnreadable(files_.GetLastError());
       return;
     }
-    content.resize(static_cast<std::size_t>(status.st_size));
+    std::string content(static_cast<std::size_t>(std::max<std::int64_t>(stamp.size, 0)), '\0');
     std::size_t filled = 0;
     for (;;) {
       if (filled == content.size()) content.resize(content.size() + 65536);
-      ssize_t count = ::read(descriptor, content.data() + filled, content.size() - filled);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) {
-        MarkUnreadable(errno);
-        ::close(descriptor);
+      std::size_t count = 0;
+      if (!file->Read(content.data() + filled, content.size() - filled, count)) {
+        MarkUnreadable(files_.GetLastError());
         return;
       }
       if (count == 0) break;
-      filled += static_cast<std::size_t>(count);
+      filled += count;
     }
     content.resize(filled);
-    ::fstat(descriptor, &status);
-    ::close(descriptor);
-    identity_ = FileIdentity::Of(status);
-    readOnly_ = (status.st_mode & S_IWUSR) == 0;
+    if (!file->GetStamp(stamp)) {
+      MarkUnreadable(files_.GetLastError());
+      return;
+    }
+    identity_ = stamp;
+    const std::uint32_t attributes = files_.GetFileAttributes(fileName_);
+    readOnly_ = attributes != kInvalidFileAttributes && (attributes & kAttributeReadOnly) != 0;
     Parse(content);
   }
 
-  void MarkUnreadable(int error) {
+  void MarkUnreadable(std::uint32_t error) {
     unreadable_ = true;
     loadError_ = error;
   }
@@ -464,7 +446,7 @@ class TIniFile::Document {
     const std::size_t page = PageSize();
     const auto start = static_cast<std::uint64_t>(line.offset);
     if (identity_.has_value() && text.size() <= line.extent &&
-        start / page == (start + line.extent - 1) / page && OpenDescriptor()) {
+        start / page == (start + line.extent - 1) / page && OpenForWriting()) {
       std::string bytes = text;
       bytes.resize(line.extent, ' ');
       WriteAt(line.offset, bytes);
@@ -492,7 +474,7 @@ class TIniFile::Document {
     const bool atEnd = section.roomSize == 0 && section.entryEnd == section.lines.size() &&
                        sectionNumber + 1 == sections_.size() && previousEnd == fileSize_;
 
-    if (identity_.has_value() && section.roomSize >= length && OpenDescriptor()) {
+    if (identity_.has_value() && section.roomSize >= length && OpenForWriting()) {
       line.offset = section.roomOffset;
       WriteCommitted(line.offset, "", line.text);
       section.roomOffset += static_cast<std::int64_t>(length);
@@ -501,7 +483,7 @@ class TIniFile::Document {
       NoteOwnWrite();
       return;
     }
-    if (identity_.has_value() && atEnd && OpenDescriptor()) {
+    if (identity_.has_value() && atEnd && OpenForWriting()) {
       std::string prefix;
       if (previous.terminator == Terminator::kNone) prefix = newline_;
       line.offset = fileSize_ + static_cast<std::int64_t>(prefix.size());
@@ -567,7 +549,7 @@ class TIniFile::Document {
     const auto blockStart = static_cast<std::uint64_t>(fileSize_);
     const bool inPlace = identity_.has_value() &&
                          blockStart / PageSize() == (blockStart + blockLength - 1) / PageSize() &&
-                         OpenDescriptor();
+                         OpenForWriting();
     if (last != nullptr) {
       if (last->terminator == Terminator::kNone) last->terminator = NewlineTerminator();
       Line blank;
@@ -591,7 +573,7 @@ class TIniFile::Document {
       try {
         WriteAt(start, block);
       } catch (...) {
-        [[maybe_unused]] int ignored = ::ftruncate(descriptor_, start);
+        file_->Truncate(start);
         throw;
       }
       fileSize_ = end;
@@ -615,56 +597,31 @@ class TIniFile::Document {
     } catch (...) {
       // Whatever part of the line reached the end of the file is a comment;
       // cut it off again where that is possible.
-      if (offset >= previousSize) {
-        [[maybe_unused]] int ignored = ::ftruncate(descriptor_, previousSize);
-      }
+      if (offset >= previousSize) file_->Truncate(previousSize);
       throw;
     }
   }
 
   void WriteAt(std::int64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t written = ::pwrite(descriptor_, bytes.data(), bytes.size(), offset);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        int error = written < 0 ? errno : EIO;
-        reloadNeeded_ = true;
-        throw EIniFileError(fileName_, ErrorText(error));
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      offset += written;
-    }
+    if (!file_->WriteAt(offset, bytes.data(), bytes.size())) Fail(files_.GetLastError());
   }
 
   // Opens the file for writing in place; false when it is not the file the
   // model was read from, so the caller rewrites it instead.
-  bool OpenDescriptor() {
-    if (descriptor_ >= 0) return true;
-    int descriptor = ::open(fileName_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-      int error = errno;
-      reloadNeeded_ = true;
-      throw EIniFileError(fileName_, ErrorText(error));
-    }
-    struct stat status{};
-    if (::fstat(descriptor, &status) != 0 || !identity_.has_value() ||
-        !(FileIdentity::Of(status) == *identity_)) {
-      ::close(descriptor);
-      return false;
-    }
-    descriptor_ = descriptor;
+  bool OpenForWriting() {
+    if (file_) return true;
+    auto file = files_.OpenFile(fileName_, FileAccess::kWrite, FileCreation::kOpenExisting);
+    if (!file) Fail(files_.GetLastError());
+    FileStamp stamp;
+    if (!file->GetStamp(stamp) || !identity_.has_value() || !(stamp == *identity_)) return false;
+    file_ = std::move(file);
     return true;
   }
 
-  void CloseDescriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = -1;
-  }
-
   void NoteOwnWrite() {
-    struct stat status{};
-    if (::fstat(descriptor_, &status) == 0) {
-      identity_ = FileIdentity::Of(status);
+    FileStamp stamp;
+    if (file_->GetStamp(stamp)) {
+      identity_ = stamp;
     } else {
       reloadNeeded_ = true;
     }
@@ -722,56 +679,37 @@ class TIniFile::Document {
     for (std::size_t filled = 0; filled < room; filled += kGrowthLineLength) content += growthLine;
   }
 
+  // Writes content to a new file beside the file and puts it in the file's
+  // place; the new file's handle then serves the writes in place.
   void ReplaceFile(std::string_view content) {
-    std::filesystem::path target = fileName_;
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(target, ignored)) {
-      std::filesystem::path resolved = std::filesystem::canonical(target, ignored);
-      if (!ignored) target = resolved;
+    const bool exists = files_.FileExists(fileName_);
+    std::unique_ptr<File> file;
+    std::string temporary;
+    for (int attempt = 0; !file; ++attempt) {
+      temporary = fileName_ + ".vk-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++temporaryCounter_);
+      file = files_.OpenFile(temporary, FileAccess::kWrite, FileCreation::kCreateNew);
+      if (!file && (files_.GetLastError() != kErrorFileExists || attempt > 100)) {
+        Fail(files_.GetLastError());
+      }
     }
-    struct stat existing{};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) Fail(errno);
-
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    int descriptor = -1;
-    std::filesystem::path temporary;
-    for (int attempt = 0; descriptor < 0; ++attempt) {
-      temporary = folder / ("." + target.filename().string() + ".vk-" +
-                            std::to_string(::getpid()) + "-" + std::to_string(++temporaryCounter_));
-      descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (descriptor < 0 && (errno != EEXIST || attempt > 100)) Fail(errno);
-    }
-    auto failAndRemove = [&](int error) {
-      ::close(descriptor);
-      ::unlink(temporary.c_str());
+    const bool placed = file->Write(content.data(), content.size()) &&
+                        (exists ? files_.ReplaceFile(fileName_, temporary)
+                                : files_.MoveFile(temporary, fileName_, ExistingTarget::kReplace));
+    if (!placed) {
+      const std::uint32_t error = files_.GetLastError();
+      file.reset();
+      files_.DeleteFile(temporary);
       Fail(error);
-    };
-    std::string_view rest = content;
-    while (!rest.empty()) {
-      ssize_t written = ::write(descriptor, rest.data(), rest.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) failAndRemove(written < 0 ? errno : EIO);
-      rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (exists && ::fchmod(descriptor, existing.st_mode & 07777) != 0) failAndRemove(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) failAndRemove(errno);
-
-    CloseDescriptor();
-    descriptor_ = descriptor;
+    file_ = std::move(file);
     fileSize_ = static_cast<std::int64_t>(content.size());
-    struct stat status{};
-    if (::fstat(descriptor_, &status) == 0) {
-      identity_ = FileIdentity::Of(status);
-    } else {
-      reloadNeeded_ = true;
-    }
+    NoteOwnWrite();
   }
 
-  [[noreturn]] void Fail(int error) {
+  [[noreturn]] void Fail(std::uint32_t error) {
     reloadNeeded_ = true;
-    throw EIniFileError(fileName_, ErrorText(error));
+    throw EIniFileError(fileName_, FileErrorText(error));
   }
 
   Terminator NewlineTerminator() const {
@@ -788,28 +726,29 @@ class TIniFile::Document {
     return size;
   }
 
-  std::filesystem::path fileName_;
+  FileSystem& files_;
+  std::string fileName_;
   std::vector<Section> sections_;  // sections_[0] holds the lines before the first header
   std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first section
   std::string newline_ = "\r\n";
   std::int64_t fileSize_ = 0;
-  std::optional<FileIdentity> identity_;  // of the file the model reflects; empty when absent
+  std::optional<FileStamp> identity_;  // of the file the model reflects; empty when absent
   bool unreadable_ = false;
   bool readOnly_ = false;
-  int loadError_ = 0;
+  std::uint32_t loadError_ = kErrorSuccess;
   bool reloadNeeded_ = false;
   bool dirty_ = false;  // the file holds growth room or padding
-  int descriptor_ = -1;
+  std::unique_ptr<File> file_;  // open for the writes in place
   unsigned temporaryCounter_ = 0;
 };
 
-TIniFile::TIniFile(std::filesystem::path fileName)
-    : document_(std::make_unique<Document>(std::move(fileName))) {}
+TIniFile::TIniFile(FileSystem& files, std::string fileName)
+    : document_(std::make_unique<Document>(files, std::move(fileName))) {}
 TIniFile::~TIniFile() = default;
 TIniFile::TIniFile(TIniFile&&) noexcept = default;
 TIniFile& TIniFile::operator=(TIniFile&&) noexcept = default;
 
-const std::filesystem::path& TIniFile::FileName() const { return document_->FileName(); }
+const std::string& TIniFile::FileName() const { return document_->FileName(); }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const {

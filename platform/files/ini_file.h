@@ -23,7 +23,6 @@
 // changed it since. One object per file and process writes; no locking.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,16 +32,18 @@
 
 namespace vk::platform {
 
+class FileSystem;
+
 // A write the operating system refused, or a name or value that cannot be
 // stored in an INI file (a line break, '=' in a key, ']' in a section).
 // The message names the file.
 class EIniFileError : public Exception {
  public:
-  EIniFileError(const std::filesystem::path& fileName, const std::string& message);
-  const std::filesystem::path& FileName() const { return fileName_; }
+  EIniFileError(std::string fileName, const std::string& message);
+  const std::string& FileName() const { return fileName_; }
 
  private:
-  std::filesystem::path fileName_;
+  std::string fileName_;
 };
 
 // The longest value a read returns; longer values are cut.
@@ -57,9 +58,11 @@ std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue);
 
 class TIniFile {
  public:
-  // Binds to a host path. A missing or unreadable file reads as empty; it
-  // is created by the first write.
-  explicit TIniFile(std::filesystem::path fileName);
+  // Binds to a file named by a path of the file functions (a Windows path
+  // on a machine), which do all the reading and writing and must outlive
+  // the object. A missing or unreadable file reads as empty; it is created
+  // by the first write.
+  TIniFile(FileSystem& files, std::string fileName);
   // Writes out a compact copy when the file holds growth room or padding
   // from in-place writes; errors are ignored here (the file on disk is
   // complete either way). Call UpdateFile first to see them.
@@ -69,7 +72,7 @@ class TIniFile {
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
 
-  const std::filesystem::path& FileName() const;
+  const std::string& FileName() const;
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;

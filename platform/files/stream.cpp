@@ -1,15 +1,7 @@
 #include "platform/files/stream.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include "platform/files/file_system.h"
 
 namespace vk::platform {
 
@@ -52,62 +44,36 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 }
 
 TFileStream::TFileStream(FileSystem& files, std::string_view path, FileMode mode) {
-  auto host = files.HostPath(path);
-  bool creating = mode == FileMode::kCreate;
-  // The process may run as root, which writes anything: the read-only
-  // attribute is honoured here, as Windows does.
-  std::uint32_t attributes = files.GetFileAttributes(path);
-  bool readOnly = mode != FileMode::kOpenRead && attributes != kInvalidFileAttributes &&
-                  (attributes & kAttributeReadOnly) != 0;
-  int flags = O_CLOEXEC | (mode == FileMode::kOpenRead ? O_RDONLY : O_RDWR);
-  if (creating) flags |= O_CREAT | O_TRUNC;
-  if (host && !readOnly) descriptor_ = ::open(host->c_str(), flags, 0644);
-  struct stat info {};
-  if (descriptor_ >= 0 && (::fstat(descriptor_, &info) != 0 || S_ISDIR(info.st_mode))) {
-    ::close(descriptor_);
-    descriptor_ = -1;
-  }
-  if (descriptor_ < 0) {
+  const bool creating = mode == FileMode::kCreate;
+  file_ = files.OpenFile(path, mode == FileMode::kOpenRead ? FileAccess::kRead : FileAccess::kReadWrite,
+                         creating ? FileCreation::kCreateAlways : FileCreation::kOpenExisting);
+  if (!file_) {
     if (creating) throw EFCreateError(path);
     throw EFOpenError(path);
   }
 }
 
-TFileStream::~TFileStream() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
+TFileStream::~TFileStream() = default;
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count) {
-  std::int32_t done = 0;
-  auto* bytes = static_cast<char*>(buffer);
-  while (done < count) {
-    ssize_t got = ::read(descriptor_, bytes + done, static_cast<std::size_t>(count - done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<std::int32_t>(got);
-  }
-  return done;
+  if (count <= 0) return 0;
+  std::size_t done = 0;
+  if (!file_->Read(buffer, static_cast<std::size_t>(count), done)) throw EReadError();
+  return static_cast<std::int32_t>(done);
 }
 
 std::int32_t TFileStream::Write(const void* buffer, std::int32_t count) {
-  std::int32_t done = 0;
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t put = ::write(descriptor_, bytes + done, static_cast<std::size_t>(count - done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::int32_t>(put);
-  }
-  return done;
+  if (count <= 0) return 0;
+  if (!file_->Write(buffer, static_cast<std::size_t>(count))) throw EWriteError();
+  return count;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
-  int whence = origin == SeekOrigin::kBeginning ? SEEK_SET
-               : origin == SeekOrigin::kCurrent ? SEEK_CUR
-                                                : SEEK_END;
-  off_t position = ::lseek(descriptor_, static_cast<off_t>(offset), whence);
+  std::int64_t position = 0;
+  if (file_->Seek(offset, origin, position)) return position;
   // A seek before the start leaves the position where it was.
-  return position < 0 ? ::lseek(descriptor_, 0, SEEK_CUR) : position;
+  file_->Seek(0, SeekOrigin::kCurrent, position);
+  return position;
 }
 
 std::int32_t TMemoryStream::Read(void* buffer, std::int32_t count) {

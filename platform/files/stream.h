@@ -4,15 +4,15 @@
 // short transfer, with the toolkit's messages.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/exception.h"
+#include "platform/files/file_system.h"
 
 namespace vk::platform {
-
-class FileSystem;
 
 class EStreamError : public Exception {
   using Exception::Exception;
@@ -37,8 +37,6 @@ class EWriteError : public EStreamError {
  public:
   EWriteError();
 };
-
-enum class SeekOrigin { kBeginning, kCurrent, kEnd };
 
 class TStream {
  public:
@@ -73,8 +71,11 @@ enum class FileMode {
   kCreate,         // new or truncated file, reading and writing
 };
 
-// A file named by a Windows path. Raises EFOpenError or EFCreateError with
-// the path when the file cannot be opened or created.
+// A file named by a path of the file functions, opened through them.
+// Raises EFOpenError or EFCreateError with the path when the file cannot be
+// opened or created. A read or write the file functions refuse raises
+// EReadError or EWriteError, so a failure in the middle of a file never
+// looks like its end.
 class TFileStream : public TStream {
  public:
   TFileStream(FileSystem& files, std::string_view path, FileMode mode);
@@ -85,7 +86,7 @@ class TFileStream : public TStream {
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
 
  private:
-  int descriptor_ = -1;
+  std::unique_ptr<File> file_;
 };
 
 // A stream over a growable block of memory.

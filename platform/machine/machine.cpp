@@ -7,6 +7,7 @@
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/files/case_insensitive_path.h"
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 
 namespace vk::platform {
@@ -57,11 +58,12 @@ Machine::Machine(fs::path prefix, MachineOptions options)
                          ? FromEnvironment("XDG_CONFIG_HOME", HomeFolder() / ".config")
                          : options.xdgConfigHome) {
   fs::create_directories(prefix_ / "drive_c");
+  HostPathFiles hostFiles;
   if (!fs::exists(DrivesFile())) {
-    TIniFile drives(DrivesFile());
+    TIniFile drives(hostFiles.Files(), DrivesFile());
     drives.WriteString("drives", "C", "drive_c");
   }
-  TIniFile drives(DrivesFile());
+  TIniFile drives(hostFiles.Files(), DrivesFile());
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string folder = drives.ReadString("drives", std::string(1, letter), "");
     if (folder.empty()) continue;
@@ -96,6 +98,21 @@ std::optional<fs::path> Machine::DriveFolder(char letter) const {
 std::optional<fs::path> Machine::VolumeFolder(std::string_view windowsPath) const {
   if (!HasDriveLetter(windowsPath)) return std::nullopt;
   return DriveFolder(windowsPath[0]);
+}
+
+std::string Machine::FromHostName(std::string_view hostName) const { return FromUtf8(hostName); }
+
+std::uint32_t Machine::LogicalDrives() const {
+  std::uint32_t drives = 0;
+  for (const auto& [letter, folder] : drives_) drives |= 1u << (letter - 'A');
+  return drives;
+}
+
+std::optional<std::string> Machine::CurrentDirectory() const {
+  std::error_code error;
+  const fs::path current = fs::current_path(error);
+  if (error) return std::nullopt;
+  return ToWindows(current);
 }
 
 std::optional<fs::path> Machine::ToHost(std::string_view windowsPath) const {

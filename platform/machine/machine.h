@@ -6,6 +6,7 @@
 // Windows paths are Windows-1252 bytes; host paths are UTF-8. Every test
 // builds its own machine in a temporary folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -56,8 +57,13 @@ class Machine : public PathMap {
   // that do not exist keep the case given. No value for a relative path, an
   // unmapped drive, or a ".." that would leave the drive.
   std::optional<std::filesystem::path> ToHost(std::string_view windowsPath) const override;
+  // Host names are UTF-8; the machine's paths are Windows-1252.
+  std::string FromHostName(std::string_view hostName) const override;
   // The folder of the path's drive, if the path starts with a mapped one.
   std::optional<std::filesystem::path> VolumeFolder(std::string_view windowsPath) const override;
+  std::uint32_t LogicalDrives() const override;
+  // The process's current folder, where a drive holds it.
+  std::optional<std::string> CurrentDirectory() const override;
   // Maps a host path inside a mapped drive back to a Windows path (the
   // drive with the longest matching folder wins). No value outside them.
   std::optional<std::string> ToWindows(const std::filesystem::path& hostPath) const;

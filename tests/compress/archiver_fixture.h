@@ -1,7 +1,8 @@
 #pragma once
 // What the archiver tests share: a machine of their own, file functions
-// that can pretend a drive is full or cannot be asked, and archives made by
-// the project's own writer.
+// that can pretend a drive is full or cannot be asked (and record the
+// folders made and the drives asked), and archives made by the project's
+// own writer.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "compress/archiver.h"
 #include "platform/files/file_system.h"
 #include "platform/files/stream.h"
+#include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/test_machine.h"
 
 namespace vk::compress::testing {
@@ -25,52 +27,6 @@ namespace vk::compress::testing {
 using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-// Passes every call to the machine's file functions, except that the free
-// space can be fixed, and it records the folders created and the paths
-// whose free space was asked for.
-class ObservedFileSystem : public vk::platform::FileSystem {
- public:
-  explicit ObservedFileSystem(vk::platform::FileSystem& inner) : inner_(inner) {}
-
-  std::optional<std::int64_t> freeSpace;
-  std::vector<std::string> createdFolders;
-  std::vector<std::string> freeSpaceQueries;
-
-  std::optional<std::filesystem::path> HostPath(std::string_view path) override {
-    return inner_.HostPath(path);
-  }
-  bool FileExists(std::string_view path) override { return inner_.FileExists(path); }
-  bool DirectoryExists(std::string_view path) override { return inner_.DirectoryExists(path); }
-  bool CopyFile(std::string_view from, std::string_view to,
-                vk::platform::ExistingTarget existing) override {
-    return inner_.CopyFile(from, to, existing);
-  }
-  bool DeleteFile(std::string_view path) override { return inner_.DeleteFile(path); }
-  bool RemoveDirectory(std::string_view path) override { return inner_.RemoveDirectory(path); }
-  bool CreateDirectories(std::string_view path) override {
-    createdFolders.emplace_back(path);
-    return inner_.CreateDirectories(path);
-  }
-  std::uint32_t GetFileAttributes(std::string_view path) override {
-    return inner_.GetFileAttributes(path);
-  }
-  bool SetFileAttributes(std::string_view path, std::uint32_t attributes) override {
-    return inner_.SetFileAttributes(path, attributes);
-  }
-  bool SetFileDosTime(std::string_view path, std::uint16_t dosDate,
-                      std::uint16_t dosTime) override {
-    return inner_.SetFileDosTime(path, dosDate, dosTime);
-  }
-  std::int64_t GetDiskFreeSpace(std::string_view path) override {
-    freeSpaceQueries.emplace_back(path);
-    return freeSpace ? *freeSpace : inner_.GetDiskFreeSpace(path);
-  }
-  std::string GetWindowsDirectory() override { return inner_.GetWindowsDirectory(); }
-
- private:
-  vk::platform::FileSystem& inner_;
-};
 
 // One entry for MakeArchive.
 struct EntrySpec {
@@ -99,16 +55,7 @@ inline Bytes MakeArchive(const std::vector<EntrySpec>& entries, std::string_view
 
 // Host modification time of a DOS stamp, read as local time.
 inline std::time_t LocalTimeOf(std::uint32_t fileDate) {
-  const DosDateTime value = UnpackDosDateTime(fileDate);
-  std::tm local{};
-  local.tm_year = value.year - 1900;
-  local.tm_mon = value.month - 1;
-  local.tm_mday = value.day;
-  local.tm_hour = value.hour;
-  local.tm_min = value.minute;
-  local.tm_sec = value.second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  return static_cast<std::time_t>(vk::platform::UnixFromDosDateTime(fileDate).value_or(-1));
 }
 
 inline std::time_t ModificationTime(const std::filesystem::path& host) {
@@ -145,7 +92,7 @@ class ArchiverTest : public ::testing::Test {
   }
 
   vk::testing::TestMachine machine;
-  ObservedFileSystem files;
+  vk::testing::FaultInjectingFileSystem files;
   TArchiver archiver;
 };
 

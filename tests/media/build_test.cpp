@@ -16,7 +16,6 @@
 #include "media/medium_checker.h"
 #include "platform/files/ini_file.h"
 #include "tests/media/media_fixture.h"
-#include "tools/vk/host_path_files.h"
 
 namespace vk::media::testing {
 namespace {
@@ -28,7 +27,7 @@ using vk::testing::WriteFile;
 
 // The one entry an archive file expands to, found by name.
 std::string Expand(const fs::path& archive, std::string entry) {
-  cli::HostPathFiles host(archive.parent_path());
+  platform::HostPathFiles host(archive.parent_path(), platform::HostPathText::kWindows1252);
   compress::TArchiver archiver(host.Files());
   archiver.OnCheckFile = [](std::string& path, compress::TProcessMode) { path = "expanded.out"; };
   archiver.ExpandFile(entry, archive.filename().string());
@@ -40,7 +39,7 @@ std::string Expand(const fs::path& archive, std::string entry) {
 
 class BuildTest : public MediaFixture {
  protected:
-  TIniFile Written() const { return TIniFile(Medium() / "setup.inf"); }
+  TIniFile Written() { return TIniFile(hostFiles.Files(), Medium() / "setup.inf"); }
 };
 
 TEST_F(BuildTest, AComponentTakesAWholeFolderAndTheKeyStaysInTheTemplate) {

@@ -136,7 +136,7 @@ class CheckFaultTest : public CheckTest, public ::testing::WithParamInterface<Fa
 TEST_P(CheckFaultTest, IsNamed) {
   const fs::path medium = Copy();
   {
-    platform::TIniFile description(medium / "setup.inf");
+    platform::TIniFile description(hostFiles.Files(), medium / "setup.inf");
     GetParam().damage(medium, description);
   }
   const Problems problems = CheckMedium(medium);
@@ -157,7 +157,7 @@ TEST_F(CheckTest, AShortVolumeIsNamed) {
 TEST_F(CheckTest, WarningsLeaveAMediumUsable) {
   const fs::path medium = Copy();
   {
-    platform::TIniFile description(medium / "setup.inf");
+    platform::TIniFile description(hostFiles.Files(), medium / "setup.inf");
     description.WriteString("Option_1", "f3", "never.txt");  // after the gap at f2
     description.WriteString("language", "l54", "");
   }

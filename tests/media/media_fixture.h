@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/medium_builder.h"
+#include "platform/files/host_path_files.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::media::testing {
@@ -33,6 +34,8 @@ class MediaFixture : public ::testing::Test {
   BuildRequest Request() const;
 
   vk::testing::TemporaryFolder temp;
+  // For the media's host files, setup.inf above all.
+  platform::HostPathFiles hostFiles;
 };
 
 // The problems as lines, for failure messages.

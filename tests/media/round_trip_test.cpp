@@ -19,7 +19,6 @@
 #include "platform/base/windows_case.h"
 #include "platform/files/ini_file.h"
 #include "tests/media/media_fixture.h"
-#include "tools/vk/host_path_files.h"
 
 namespace vk::media::testing {
 namespace {
@@ -64,7 +63,8 @@ std::string VolumeName(const std::string& first, int changes) {
 // Every file of the medium by its path below the target folder, read as
 // the rules of setup.inf say.
 std::map<std::string, std::string> ReadBack(const fs::path& medium, const fs::path& scratch) {
-  const platform::TIniFile ini(medium / "setup.inf");
+  platform::HostPathFiles host;
+  const platform::TIniFile ini(host.Files(), medium / "setup.inf");
   const bool compressed = ini.ReadInteger("compression", "mode", 0) == 1;
   std::map<std::string, std::string> files;
   for (int k = 1; k <= 7; ++k) {
@@ -96,8 +96,8 @@ std::map<std::string, std::string> ReadBack(const fs::path& medium, const fs::pa
       }
       if (compressed) {
         vk::testing::WriteFile(scratch / "compress.tmp", data);
-        cli::HostPathFiles host(scratch);
-        compress::TArchiver archiver(host.Files());
+        platform::HostPathFiles scratchFiles(scratch, platform::HostPathText::kWindows1252);
+        compress::TArchiver archiver(scratchFiles.Files());
         archiver.OnCheckFile = [](std::string& path, compress::TProcessMode) { path = "expanded"; };
         std::string entry = target.substr(target.find_last_of("\\:") + 1);
         archiver.ExpandFile(entry, "compress.tmp");

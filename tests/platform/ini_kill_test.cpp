@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 #include "tests/support/temporary_folder.h"
 
@@ -79,7 +80,8 @@ std::string Render(const Contents& contents) {
 // keys in order with their values, and nothing else but blank lines and
 // comments (a write cut short by the kill leaves at most a comment).
 void ExpectFileHolds(const fs::path& path, const Contents& expected) {
-  TIniFile reader(path);
+  HostPathFiles host;
+  TIniFile reader(host.Files(), path);
   std::vector<std::string> sections;
   for (const auto& [section, keys] : expected) {
     sections.push_back(section);
@@ -143,6 +145,7 @@ void Report(int reportPipe) {
 
 class IniKillTest : public ::testing::Test {
  protected:
+  HostPathFiles host;
   TemporaryFolder folder;
   fs::path path = folder / "uninst.log";
   Contents log = LargeLog();
@@ -180,7 +183,7 @@ TEST_F(IniKillTest, AKillRightAfterAWriteLeavesTheWriteInACompleteFile) {
     Contents expected = log;
     for (const auto& [section, key, value] : each.writes) Set(expected, section, key, value);
     int reports = RunAndKill([&](int reportPipe) {
-      TIniFile ini(path);
+      TIniFile ini(host.Files(), path);
       for (const auto& [section, key, value] : each.writes) ini.WriteString(section, key, value);
       Report(reportPipe);
     }, 1);
@@ -236,7 +239,7 @@ TEST_F(IniKillTest, AKillInTheMiddleOfWritingLeavesTheFileAfterAWholeNumberOfWri
     const int target = 1 + static_cast<int>(random() % (steps.size() - 1));
     const int reported = RunAndKill(
         [&](int reportPipe) {
-          TIniFile ini(path);
+          TIniFile ini(host.Files(), path);
           for (const Step& step : steps) {
             ini.WriteString(step.section, step.key, step.value);
             Report(reportPipe);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 #include "tests/support/temporary_folder.h"
 
@@ -19,12 +20,13 @@ std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
 class IniReadTest : public ::testing::Test {
  protected:
+  HostPathFiles host;
   TemporaryFolder folder;
   std::filesystem::path path = folder / "setup.inf";
 
   TIniFile Open(std::string_view content) {
     WriteFile(path, content);
-    return TIniFile(path);
+    return TIniFile(host.Files(), path);
   }
 };
 
@@ -143,7 +145,7 @@ TEST_F(IniReadTest, ReadBoolIsNonZeroWithWordsAndEmptyGivingTheDefault) {
 }
 
 TEST_F(IniReadTest, MissingFileReadsAsEmpty) {
-  TIniFile ini(folder / "absent.inf");
+  TIniFile ini(host.Files(), folder / "absent.inf");
   EXPECT_EQ(ini.ReadString("s", "k", "_"), "_");
   EXPECT_EQ(ini.ReadInteger("s", "k", 3), 3);
   EXPECT_FALSE(ini.SectionExists("s"));
@@ -151,7 +153,7 @@ TEST_F(IniReadTest, MissingFileReadsAsEmpty) {
 
 TEST_F(IniReadTest, AFolderInThePlaceOfTheFileReadsAsEmpty) {
   std::filesystem::create_directories(folder / "setup.inf");
-  TIniFile ini(folder / "setup.inf");
+  TIniFile ini(host.Files(), folder / "setup.inf");
   EXPECT_EQ(ini.ReadString("s", "k", "_"), "_");
 }
 

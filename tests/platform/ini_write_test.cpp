@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 #include "tests/support/temporary_folder.h"
 
@@ -37,6 +38,7 @@ struct WriteCase {
 
 class IniWriteTest : public ::testing::Test {
  protected:
+  HostPathFiles host;
   TemporaryFolder folder;
   fs::path path = folder / "uninst.log";
 };
@@ -112,10 +114,10 @@ TEST_F(IniWriteTest, WritesKeepOrderReplaceInPlaceAndLeaveOtherLinesAlone) {
     fs::remove(path);
     if (each.before != "<absent>") WriteFile(path, each.before);
     {
-      TIniFile ini(path);
+      TIniFile ini(host.Files(), path);
       for (const Write& write : each.writes) ini.WriteString(write.section, write.key, write.value);
       for (const Write& write : each.writes) {
-        EXPECT_EQ(ini.ReadString(write.section, write.key, "_"), TIniFile(path).ReadString(write.section, write.key, "_"))
+        EXPECT_EQ(ini.ReadString(write.section, write.key, "_"), TIniFile(host.Files(), path).ReadString(write.section, write.key, "_"))
             << each.why;
       }
     }
@@ -125,7 +127,7 @@ TEST_F(IniWriteTest, WritesKeepOrderReplaceInPlaceAndLeaveOtherLinesAlone) {
 
 TEST_F(IniWriteTest, IntegersAreDecimalAndFlagsAreOneOrZero) {
   {
-    TIniFile ini(path);
+    TIniFile ini(host.Files(), path);
     ini.WriteInteger("s", "n", -42);
     ini.WriteInteger("s", "big", 2147483647);
     ini.WriteBool("s", "yes", true);
@@ -141,7 +143,7 @@ TEST_F(IniWriteTest, NamesAndValuesThatWouldBreakTheFileAreRefused) {
       {"s", "[k", "v"}, {"s", "a\nb", "v"},   {"a]b", "k", "v"}, {"a\r", "k", "v"},
       {"s", "k", "1\r\n[evil]\r\nx=1"},       {"s", "k", "\n"},
   };
-  TIniFile ini(path);
+  TIniFile ini(host.Files(), path);
   for (const Write& write : refused) {
     EXPECT_THROW(ini.WriteString(write.section, write.key, write.value), EIniFileError)
         << write.section << "/" << write.key << "/" << write.value;
@@ -156,7 +158,7 @@ TEST_F(IniWriteTest, AWriteTheSystemRefusesRaisesAnErrorNamingTheFile) {
       folder / "plain" / "uninst.log",    // a file in the folder's place
   };
   for (const fs::path& target : refused) {
-    TIniFile ini(target);
+    TIniFile ini(host.Files(), target);
     try {
       ini.WriteString("s", "k", "v");
       ADD_FAILURE() << target;
@@ -170,12 +172,12 @@ TEST_F(IniWriteTest, AWriteTheSystemRefusesRaisesAnErrorNamingTheFile) {
   }
   WriteFile(folder / "readonly.log", "[s]\r\nk=1\r\n");
   ::chmod((folder / "readonly.log").c_str(), 0444);
-  TIniFile readOnly(folder / "readonly.log");
+  TIniFile readOnly(host.Files(), folder / "readonly.log");
   EXPECT_THROW(readOnly.WriteString("s", "k", "2"), EIniFileError) << "read-only, even for root";
   EXPECT_THROW(readOnly.WriteString("s", "j", "2"), EIniFileError);
   EXPECT_EQ(ReadFile(folder / "readonly.log"), "[s]\r\nk=1\r\n");
   fs::create_directories(folder / "folder.log");
-  TIniFile directory(folder / "folder.log");
+  TIniFile directory(host.Files(), folder / "folder.log");
   EXPECT_THROW(directory.WriteString("s", "k", "v"), EIniFileError);
   EXPECT_TRUE(fs::is_directory(folder / "folder.log"));
 }
@@ -185,7 +187,7 @@ TEST_F(IniWriteTest, TheFileKeepsItsPermissionsAndASymbolicLinkStays) {
   ::chmod((folder / "real.ini").c_str(), 0640);
   fs::create_symlink("real.ini", folder / "link.ini");
   {
-    TIniFile ini(folder / "link.ini");
+    TIniFile ini(host.Files(), folder / "link.ini");
     ini.WriteString("a", "j", "2");  // into the middle: the whole file is written anew
     ini.WriteString("a", "k", "a longer value");
   }
@@ -203,7 +205,7 @@ TEST_F(IniWriteTest, TheFileKeepsItsPermissionsAndASymbolicLinkStays) {
 // A writer whose file was replaced by someone else writes into the new file
 // instead of losing the write in the old one.
 TEST_F(IniWriteTest, AFileReplacedByAnotherWriterIsReadBeforeTheNextWrite) {
-  TIniFile ini(path);
+  TIniFile ini(host.Files(), path);
   ini.WriteString("a", "k", "1");
   ini.WriteString("a", "j", "2");
   WriteFile(folder / "other", "[a]\r\nk=9\r\n[other]\r\nx=y\r\n");
@@ -223,7 +225,7 @@ TEST_F(IniWriteTest, ALogGrowingInItsMiddleReadsRightAtEveryStepAndEndsCompact) 
   std::string expectedFiles = "[files]\r\ntotal=" + std::to_string(kFiles) + "\r\n";
   std::string expectedDirectories = "[directories]\r\ntotal=2\r\n";
   {
-    TIniFile log(path);
+    TIniFile log(host.Files(), path);
     log.WriteString("important!", "c", "velmor-kit uninstall log");
     log.WriteInteger("files", "total", 0);
     log.WriteInteger("directories", "total", 0);
@@ -239,7 +241,7 @@ TEST_F(IniWriteTest, ALogGrowingInItsMiddleReadsRightAtEveryStepAndEndsCompact) 
         if (number / 1000 <= 2) expectedDirectories += dKey + "=\\d\\\r\n";
       }
       if (number % 250 == 0) {
-        TIniFile reader(path);
+        TIniFile reader(host.Files(), path);
         EXPECT_EQ(reader.ReadString("files", key, "_"), value);
         EXPECT_EQ(reader.ReadString("files", "f1", "_"), "\\bin\\file1.dat");
         EXPECT_EQ(reader.ReadString("uninstall", "directory", "_"), "C:\\Applications\\Viewer");
@@ -264,7 +266,7 @@ TEST_F(IniWriteTest, RandomWritesAlwaysReadBackAsTheModel) {
   std::mt19937 random(20261211);
   std::vector<std::string> sectionOrder;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> model;
-  TIniFile ini(path);
+  TIniFile ini(host.Files(), path);
   for (int step = 0; step < 1500; ++step) {
     std::string section = "s" + std::to_string(random() % 5);
     std::string key = "k" + std::to_string(random() % 60);
@@ -279,7 +281,7 @@ TEST_F(IniWriteTest, RandomWritesAlwaysReadBackAsTheModel) {
       found->second = value;
     }
     if (step % 50 == 0 || step > 1450) {
-      TIniFile reader(path);
+      TIniFile reader(host.Files(), path);
       for (const auto& [name, entries] : model) {
         for (const auto& [entryKey, entryValue] : entries) {
           ASSERT_EQ(reader.ReadString(name, entryKey, "_"), entryValue) << name << "/" << entryKey;

@@ -30,10 +30,10 @@
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
+#include "platform/files/host_path_files.h"
 #include "platform/files/stream.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
-#include "tools/vk/host_path_files.h"
 #include "tools/vk/terminal_text.h"
 
 namespace vk::cli {
@@ -44,9 +44,14 @@ using compress::ArchiveHeader;
 using compress::EntryHeader;
 using compress::MethodKind;
 using platform::FileMode;
+using platform::HostPathFiles;
 using platform::SeekOrigin;
 using platform::TFileStream;
 using platform::TStream;
+
+// Archive entries name their files in Windows-1252, and so do the paths
+// the host view takes.
+constexpr auto kWindowsText = platform::HostPathText::kWindows1252;
 
 struct Options {
   std::string archive;
@@ -168,7 +173,7 @@ void Create(const Options& options) {
   }
 
   const MethodKind method = MethodOption(options.method);
-  HostPathFiles hostFiles(base);
+  HostPathFiles hostFiles(base, kWindowsText);
   platform::FileSystem& files = hostFiles.Files();
   // Written beside the archive and moved into place once complete, so a
   // failure never leaves a damaged archive or destroys an older one.
@@ -264,7 +269,7 @@ void WarnAboutTotal(const Listing& listing) {
 // A file opened through the host view; the archive's own path.
 struct OpenArchive {
   explicit OpenArchive(const std::string& argument)
-      : host(fs::current_path()), files(host.Files()), path(WindowsForm(Absolute(argument))) {}
+      : host(fs::current_path(), kWindowsText), files(host.Files()), path(WindowsForm(Absolute(argument))) {}
   HostPathFiles host;
   platform::FileSystem& files;
   std::string path;
@@ -350,7 +355,7 @@ void Extract(const Options& options) {
     // file functions. TargetPath ".\" names it, so that the expander also
     // makes folders of one or two letters ("db\"), which it leaves alone at
     // the start of a path.
-    HostPathFiles files(folder);
+    HostPathFiles files(folder, kWindowsText);
     compress::TArchiver archiver(files.Files());
     archiver.SetTargetPath(".\\");
     archiver.MakeDirectories = true;
@@ -377,7 +382,7 @@ void Test(const Options& options) {
   Reporting([&] {
     TFileStream stream(open.files, open.path, FileMode::kOpenRead);
     const Listing listing = ReadListing(stream);
-    HostPathFiles files(fs::current_path());
+    HostPathFiles files(fs::current_path(), kWindowsText);
     compress::TArchiver archiver(files.Files());
     archiver.Key = options.key.value_or(0);
     archiver.MethodKindOf(listing.header.CompressID);

@@ -19,6 +19,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/host_path_files.h"
 #include "platform/files/ini_file.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
@@ -87,7 +88,8 @@ void AddIniCommand(CLI::App& app) {
   AddArguments(*get, *arguments, "DEFAULT", false);
   get->callback([arguments] {
     RequireReadableFile(arguments->file);
-    platform::TIniFile file(arguments->file);
+    platform::HostPathFiles host;
+    platform::TIniFile file(host.Files(), arguments->file);
     PrintLine(file.ReadString(arguments->section, arguments->key, arguments->value.value_or("")));
   });
 
@@ -97,7 +99,8 @@ void AddIniCommand(CLI::App& app) {
   getint->callback([arguments] {
     std::int32_t fallback = IntegerArgument(arguments->value, "DEFAULT");
     RequireReadableFile(arguments->file);
-    platform::TIniFile file(arguments->file);
+    platform::HostPathFiles host;
+    platform::TIniFile file(host.Files(), arguments->file);
     PrintLine(std::to_string(file.ReadInteger(arguments->section, arguments->key, fallback)));
   });
 
@@ -107,7 +110,8 @@ void AddIniCommand(CLI::App& app) {
   getbool->callback([arguments] {
     bool fallback = FlagArgument(arguments->value);
     RequireReadableFile(arguments->file);
-    platform::TIniFile file(arguments->file);
+    platform::HostPathFiles host;
+    platform::TIniFile file(host.Files(), arguments->file);
     PrintLine(file.ReadBool(arguments->section, arguments->key, fallback) ? "1" : "0");
   });
 
@@ -115,7 +119,8 @@ void AddIniCommand(CLI::App& app) {
   AddArguments(*set, *arguments, "VALUE", true);
   set->callback([arguments] {
     try {
-      platform::TIniFile file(arguments->file);
+      platform::HostPathFiles host;
+      platform::TIniFile file(host.Files(), arguments->file);
       file.WriteString(arguments->section, arguments->key, *arguments->value);
       file.UpdateFile();
     } catch (const platform::EIniFileError& error) {
