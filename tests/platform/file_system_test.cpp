@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/host_path_files.h"
 
 #include "tests/support/test_machine.h"
 
@@ -145,6 +151,77 @@ TEST_F(FileSystemTest, FreeSpaceOfMappedDrivesOnly) {
   EXPECT_GT(files.GetDiskFreeSpace("D:\\"), 0);
   EXPECT_EQ(files.GetDiskFreeSpace("Q:\\"), -1);
   EXPECT_EQ(files.GetDiskFreeSpace(""), -1);
+}
+
+TEST_F(FileSystemTest, ListingsGiveHostNamesInWindows1252) {
+  WriteFile(test.DriveC() / "M\xC3\x9CLLER" / "a.txt", "x");  // MÜLLER in UTF-8
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(files.ListDirectory("C:\\m\xFCller", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "a.txt");
+  ASSERT_TRUE(files.ListDirectory("C:\\", entries));
+  EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                         [](const FolderEntry& e) { return e.name == "M\xDCLLER" && e.directory; }),
+            entries.end());
+}
+
+// A pipe or a device in a file's place would block a reader or take data
+// that belongs to no file; it is refused as Windows refuses a folder.
+TEST_F(FileSystemTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(::mkfifo((test.DriveC() / "pipe").c_str(), 0644), 0);
+  EXPECT_FALSE(files.OpenFile("C:\\pipe", FileAccess::kRead, FileCreation::kOpenExisting));
+  EXPECT_EQ(files.GetLastError(), kErrorAccessDenied);
+  EXPECT_FALSE(files.OpenFile("C:\\WINDOWS", FileAccess::kRead, FileCreation::kOpenExisting));
+  EXPECT_EQ(files.GetLastError(), kErrorAccessDenied);
+}
+
+TEST_F(FileSystemTest, TheCurrentFolderHasAPathWhereADriveHoldsIt) {
+  const fs::path before = fs::current_path();
+  fs::create_directories(test.DriveC() / "Apps");
+  fs::current_path(test.DriveC() / "Apps");
+  const std::string inside = files.GetCurrentDirectory();
+  fs::current_path(test.Root());
+  const std::string outside = files.GetCurrentDirectory();
+  const std::uint32_t error = files.GetLastError();
+  fs::current_path(before);
+  EXPECT_EQ(inside, "C:\\Apps");
+  EXPECT_EQ(outside, "");
+  EXPECT_EQ(error, kErrorPathNotFound);
+  EXPECT_EQ(files.GetLogicalDrives(), (1u << 2) | (1u << 3)) << "C: and the medium's D:";
+}
+
+struct HostPathCase {
+  const char* why;
+  HostPathText text;
+  std::string path;
+  std::optional<std::string> host;
+};
+
+TEST(HostPathFilesTest, PathsAreTheHostsBytesOrWindowsText) {
+  const HostPathCase cases[] = {
+      {"host bytes stay as they are", HostPathText::kHostBytes, "/a/M\xC3\x9C\\x",
+       "/a/M\xC3\x9C\\x"},
+      {"a relative path is in the current folder", HostPathText::kHostBytes, "a/b", "/cur/a/b"},
+      {"a drive letter is a name among host bytes", HostPathText::kHostBytes, "C:x", "/cur/C:x"},
+      {"Windows text becomes UTF-8 with slashes", HostPathText::kWindows1252, "\\a\\M\xDC",
+       "/a/M\xC3\x9C"},
+      {"a drive letter names nothing in Windows text", HostPathText::kWindows1252, "C:\\a",
+       std::nullopt},
+      {"a NUL would cut the name short", HostPathText::kHostBytes, std::string("a\0b", 3),
+       std::nullopt},
+      {"no path", HostPathText::kHostBytes, "", std::nullopt},
+  };
+  for (const HostPathCase& each : cases) {
+    HostPathFiles paths("/cur", each.text);
+    const auto host = paths.ToHost(each.path);
+    if (!each.host) {
+      EXPECT_FALSE(host) << each.why;
+    } else {
+      EXPECT_EQ(host.value_or("<none>"), fs::path(*each.host)) << each.why;
+    }
+  }
+  EXPECT_EQ(HostPathFiles("/", HostPathText::kWindows1252).FromHostName("M\xC3\x9C"), "M\xDC");
+  EXPECT_EQ(HostPathFiles("/").FromHostName("M\xC3\x9C"), "M\xC3\x9C");
 }
 
 TEST_F(FileSystemTest, WindowsFolderIsInsideThePrefix) {
