@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/exception.h"
-#include "platform/machine/machine.h"
+#include "platform/files/host_path_files.h"
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit/toolkit_internal.h"
 
@@ -120,9 +120,10 @@ void TApplication::HandleException(std::exception_ptr exception) {
 
 std::uint32_t TApplication::TickCount() { return backend_.TickCount(); }
 
-std::optional<std::filesystem::path> TApplication::HostPath(std::string_view path) const {
-  if (machine_) return machine_->ToHost(path);
-  return std::filesystem::path(std::string(path));
+vk::platform::FileSystem& ToolkitFiles() {
+  if (current && current->Files()) return *current->Files();
+  static vk::platform::HostPathFiles hostFiles;
+  return hostFiles.Files();
 }
 
 bool TApplication::AcceptsInput(const TForm& form) const {

@@ -15,9 +15,7 @@
 
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +25,7 @@
 #include "platform/toolkit/form.h"
 
 namespace vk::platform {
-class Machine;
+class FileSystem;
 }
 
 namespace vk::toolkit {
@@ -121,11 +119,12 @@ class TApplication {
   // own time, so bounded waits end in tests without sleeping.
   std::uint32_t TickCount();
 
-  // With a machine, the paths of pictures and the folder and drive lists
-  // are Windows paths mapped through it; without one, host paths.
-  void SetMachine(const vk::platform::Machine* machine) { machine_ = machine; }
-  const vk::platform::Machine* HostMachine() const { return machine_; }
-  std::optional<std::filesystem::path> HostPath(std::string_view path) const;
+  // The file functions through which pictures and the folder and drive
+  // lists are read (for setup: the machine's, so their paths are Windows
+  // paths); they must outlive the application. Without them, host paths on
+  // the host's own files.
+  void SetFiles(vk::platform::FileSystem* files) { files_ = files; }
+  vk::platform::FileSystem* Files() const { return files_; }
 
   // The active window; null when none of the program's windows is.
   TForm* ActiveForm() const { return activeForm_; }
@@ -161,7 +160,7 @@ class TApplication {
   std::vector<TForm*> modalForms_;
   bool terminated_ = false;
   bool running_ = false;
-  const vk::platform::Machine* machine_ = nullptr;
+  vk::platform::FileSystem* files_ = nullptr;
 };
 
 // The living application (the newest one). Throws std::logic_error when

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/base/code_page.h"
 #include "platform/base/exception.h"
-#include "platform/machine/machine.h"
+#include "platform/base/windows_case.h"
+#include "platform/files/file_system.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit/form.h"
@@ -376,11 +374,6 @@ void TListBox::SetItemIndex(int index) {
 
 namespace {
 
-const vk::platform::Machine* CurrentMachine() {
-  TApplication* application = CurrentApplication();
-  return application ? application->HostMachine() : nullptr;
-}
-
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -389,49 +382,79 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
   });
 }
 
-// Folder paths of the list: Windows paths with a machine ("C:\" and
-// "C:\a\b"), host paths without ("/" and "/a/b").
-struct FolderPath {
-  const vk::platform::Machine* machine;
+// The upper-case letters of the drives the file functions have.
+std::vector<char> DriveLetters(vk::platform::FileSystem& files) {
+  const std::uint32_t drives = files.GetLogicalDrives();
+  std::vector<char> letters;
+  for (int number = 0; number < 26; ++number) {
+    if (drives & (1u << number)) letters.push_back(static_cast<char>('A' + number));
+  }
+  return letters;
+}
 
-  char Separator() const { return machine ? '\\' : '/'; }
+// Folder paths of the list, read through the toolkit's file functions:
+// Windows paths where they have drives ("C:\" and "C:\a\b"), host paths
+// where they have none ("/" and "/a/b").
+struct FolderPath {
+  vk::platform::FileSystem& files = ToolkitFiles();
+  bool windows = files.GetLogicalDrives() != 0;
+
+  char Separator() const { return windows ? '\\' : '/'; }
 
   std::string Normalize(std::string path) const {
-    if (machine) std::replace(path.begin(), path.end(), '/', '\\');
+    if (windows) std::replace(path.begin(), path.end(), '/', '\\');
     while (path.size() > RootLength(path) && path.back() == Separator()) path.pop_back();
-    if (machine && path.size() == 2 && path[1] == ':') path += '\\';
-    if (machine && path.size() >= 2 && path[1] == ':') path[0] = Upper(path[0]);
+    if (windows && path.size() == 2 && path[1] == ':') path += '\\';
+    if (windows && path.size() >= 2 && path[1] == ':') path[0] = Upper(path[0]);
     return path;
   }
 
   std::size_t RootLength(const std::string& path) const {
-    if (!machine) return path.empty() ? 0 : 1;
+    if (!windows) return path.empty() ? 0 : 1;
     return path.size() >= 3 ? 3 : path.size();
   }
 
-  std::optional<std::filesystem::path> Host(const std::string& path) const {
-    if (!machine) return std::filesystem::path(path);
-    return machine->ToHost(path);
-  }
-
-  // The on-disk spelling of an existing folder.
-  std::string Canonical(const std::string& path) const {
-    auto host = Host(path);
-    if (!host) return path;
-    if (!machine) {
-      std::error_code error;
-      auto canonical = std::filesystem::weakly_canonical(*host, error);
-      return error ? path : Normalize(canonical.string());
+  // The folder names after the root, in order.
+  std::vector<std::string> Parts(const std::string& path) const {
+    std::vector<std::string> parts;
+    for (std::size_t at = RootLength(path); at < path.size();) {
+      std::size_t next = path.find(Separator(), at);
+      if (next == std::string::npos) next = path.size();
+      parts.push_back(path.substr(at, next - at));
+      at = next + 1;
     }
-    auto windows = machine->ToWindows(*host);
-    return windows ? Normalize(*windows) : path;
+    return parts;
   }
 
-  bool Exists(const std::string& path) const {
-    auto host = Host(path);
-    std::error_code error;
-    return host && std::filesystem::is_directory(*host, error);
+  // The spelling of an existing folder on the disk: dots resolved, and on
+  // drives each name as its folder lists it (the exact name, else the first
+  // equal one without regard to case in byte order).
+  std::string Canonical(const std::string& path) const {
+    std::vector<std::string> parts;
+    for (std::string& part : Parts(path)) {
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(std::move(part));
+      }
+    }
+    std::string folder = path.substr(0, RootLength(path));
+    for (const std::string& part : parts) {
+      std::string name = part;
+      std::vector<vk::platform::FolderEntry> entries;
+      if (windows && files.ListDirectory(folder, entries) &&
+          std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == part; })) {
+        for (const vk::platform::FolderEntry& entry : entries) {
+          if (vk::platform::EqualIgnoringCase(entry.name, part) && (name == part || entry.name < name))
+            name = entry.name;
+        }
+      }
+      folder = Join(folder, name);
+    }
+    return folder;
   }
+
+  bool Exists(const std::string& path) const { return files.DirectoryExists(path); }
 
   std::string Join(const std::string& folder, const std::string& name) const {
     if (!folder.empty() && folder.back() == Separator()) return folder + name;
@@ -439,30 +462,21 @@ struct FolderPath {
   }
 
   std::vector<std::string> Children(const std::string& path) const {
+    std::vector<vk::platform::FolderEntry> entries;
     std::vector<std::string> names;
-    auto host = Host(path);
-    if (!host) return names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(*host, error), end; !error && it != end;
-         it.increment(error)) {
-      std::error_code typeError;
-      if (!it->is_directory(typeError)) continue;
-      const std::string name = it->path().filename().string();
-      names.push_back(machine ? vk::platform::FromUtf8(name) : name);
+    if (!files.ListDirectory(path, entries)) return names;
+    for (vk::platform::FolderEntry& entry : entries) {
+      if (entry.directory) names.push_back(std::move(entry.name));
     }
     std::sort(names.begin(), names.end(), LessIgnoringCase);
     return names;
   }
 
   std::string Initial() const {
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    if (!machine) return error ? std::string("/") : current.string();
-    if (!error) {
-      if (auto windows = machine->ToWindows(current)) return Normalize(*windows);
-    }
-    if (machine->Drives().empty()) return {};
-    return std::string(1, machine->Drives().begin()->first) + ":\\";
+    const std::string current = files.GetCurrentDirectory();
+    if (!windows) return current.empty() ? std::string("/") : current;
+    if (!current.empty()) return Normalize(current);
+    return std::string(1, DriveLetters(files).front()) + ":\\";
   }
 };
 
@@ -472,18 +486,12 @@ TDriveComboBox::TDriveComboBox(TForm* form, std::string name, TWinControl* paren
     : TControl(form, std::move(name), parent) {
   InitColor(kColorWindow);
   SetTabStop(true);
-  FolderPath paths{CurrentMachine()};
+  FolderPath paths;
   const std::string initial = paths.Initial();
-  if (paths.machine && initial.size() >= 2 && initial[1] == ':') drive_ = Upper(initial[0]);
+  if (paths.windows && initial.size() >= 2 && initial[1] == ':') drive_ = Upper(initial[0]);
 }
 
-std::vector<char> TDriveComboBox::Drives() const {
-  std::vector<char> letters;
-  if (const vk::platform::Machine* machine = CurrentMachine()) {
-    for (const auto& [letter, folder] : machine->Drives()) letters.push_back(Upper(letter));
-  }
-  return letters;
-}
+std::vector<char> TDriveComboBox::Drives() const { return DriveLetters(ToolkitFiles()); }
 
 std::vector<std::string> TDriveComboBox::Items() const {
   std::vector<std::string> items;
@@ -511,13 +519,13 @@ TDirectoryListBox::TDirectoryListBox(TForm* form, std::string name, TWinControl*
     : TControl(form, std::move(name), parent) {
   InitColor(kColorWindow);
   SetTabStop(true);
-  FolderPath paths{CurrentMachine()};
+  FolderPath paths;
   directory_ = paths.Initial();
   Fill();
 }
 
 void TDirectoryListBox::SetDirectory(std::string path) {
-  FolderPath paths{CurrentMachine()};
+  FolderPath paths;
   path = paths.Normalize(std::move(path));
   if (!paths.Exists(path))
     throw vk::platform::Exception("Folder " + path + " does not exist");
@@ -531,7 +539,7 @@ void TDirectoryListBox::SetDirectory(std::string path) {
 }
 
 char TDirectoryListBox::Drive() const {
-  if (!CurrentMachine() || directory_.size() < 2 || directory_[1] != ':') return 0;
+  if (!FolderPath().windows || directory_.size() < 2 || directory_[1] != ':') return 0;
   return Upper(directory_[0]);
 }
 
@@ -555,19 +563,13 @@ void TDirectoryListBox::Update() {
 void TDirectoryListBox::Fill() {
   items_.clear();
   if (directory_.empty()) return;
-  FolderPath paths{CurrentMachine()};
-  const std::size_t rootLength = paths.RootLength(directory_);
-  std::string current = directory_.substr(0, rootLength);
+  FolderPath paths;
+  std::string current = directory_.substr(0, paths.RootLength(directory_));
   items_.push_back(Item{current, current, 0, true});
   int level = 0;
-  std::size_t at = rootLength;
-  while (at < directory_.size()) {
-    std::size_t next = directory_.find(paths.Separator(), at);
-    if (next == std::string::npos) next = directory_.size();
-    const std::string name = directory_.substr(at, next - at);
+  for (const std::string& name : paths.Parts(directory_)) {
     current = paths.Join(current, name);
     items_.push_back(Item{name, current, ++level, true});
-    at = next + 1;
   }
   for (const std::string& child : paths.Children(directory_)) {
     items_.push_back(Item{child, paths.Join(directory_, child), level + 1, false});

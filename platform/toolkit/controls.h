@@ -474,16 +474,16 @@ class TListBox : public TControl {
   int itemIndex_ = -1;
 };
 
-// The drives of the machine, one chosen. Choosing a drive switches the
-// linked folder list to it.
+// The drives of the application's file functions, one chosen. Choosing a
+// drive switches the linked folder list to it.
 class TDriveComboBox : public TControl {
  public:
   TDriveComboBox(TForm* form, std::string name, TWinControl* parent);
   ControlKind Kind() const override { return ControlKind::kDriveComboBox; }
-  // Upper-case letter; 0 when the machine has no drives.
+  // Upper-case letter; 0 when there are no drives.
   char Drive() const { return drive_; }
   // Chooses a drive (either case); runs OnChange when it changes. Throws
-  // vk::platform::Exception for a letter the machine does not map.
+  // vk::platform::Exception for a letter that names no drive.
   void SetDrive(char letter);
   // The mapped drives' letters, upper case, in order.
   std::vector<char> Drives() const;
@@ -501,22 +501,22 @@ class TDriveComboBox : public TControl {
 
 // The folders of one drive as a tree-like list: the current folder's
 // ancestors from the root down, the current folder, then its subfolders.
-// Paths are Windows paths through the application's machine (host paths
-// without one). The linked label shows the current folder, shortened with
-// "..." to fit its width.
+// Paths are Windows paths where the application's file functions have
+// drives (the machine's), host paths otherwise. The linked label shows the
+// current folder, shortened with "..." to fit its width.
 class TDirectoryListBox : public TControl {
  public:
   TDirectoryListBox(TForm* form, std::string name, TWinControl* parent);
   ControlKind Kind() const override { return ControlKind::kDirectoryListBox; }
 
   // The full path of the current folder ("C:\" for a root, "C:\a\b"
-  // otherwise). At creation: the process's current folder when the machine
-  // maps it, else the root of the first drive.
+  // otherwise). At creation: the process's current folder when the file
+  // functions name it, else the root of the first drive.
   const std::string& Directory() const { return directory_; }
   // Makes an existing folder current; runs OnChange. Throws
   // vk::platform::Exception for a folder that does not exist.
   void SetDirectory(std::string path);
-  // Upper-case letter of the current folder's drive; 0 without a machine.
+  // Upper-case letter of the current folder's drive; 0 on host paths.
   char Drive() const;
   // Switches to the root of a drive.
   void SetDrive(char letter);

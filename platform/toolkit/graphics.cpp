@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <filesystem>
 
 #include "platform/base/windows_path.h"
 #include "platform/files/stream.h"
@@ -72,21 +69,21 @@ void TBitmap::LoadFromFile(std::string_view path) {
   source_ = std::string(path);
 }
 
-std::filesystem::path ResolvePicturePath(std::string_view path) {
-  if (TApplication* application = CurrentApplication()) {
-    auto mapped = application->HostPath(path);
-    if (!mapped) throw vk::platform::EFOpenError(path);
-    return *mapped;
-  }
-  return std::filesystem::path(std::string(path));
-}
-
 std::string ReadPictureFile(std::string_view path) {
-  const std::filesystem::path host = ResolvePicturePath(path);
-  std::ifstream in(host, std::ios::binary);
-  if (!in) throw vk::platform::EFOpenError(path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw vk::platform::EFOpenError(path);
+  std::string bytes;
+  try {
+    vk::platform::TFileStream file(ToolkitFiles(), path, vk::platform::FileMode::kOpenRead);
+    constexpr std::int32_t kBlock = 65536;
+    for (std::int32_t got = kBlock; got == kBlock;) {
+      const std::size_t filled = bytes.size();
+      bytes.resize(filled + kBlock);
+      got = file.Read(bytes.data() + filled, kBlock);
+      bytes.resize(filled + static_cast<std::size_t>(got));
+    }
+  } catch (const vk::platform::EStreamError&) {
+    // A file that breaks off while it is read cannot be read either.
+    throw vk::platform::EFOpenError(path);
+  }
   return bytes;
 }
 
@@ -104,10 +101,7 @@ void TPicture::LoadFromFile(std::string_view path) {
     auto found = Readers().find(extension);
     if (found == Readers().end())
       throw EInvalidGraphic("Unknown picture file extension (" + extension + ")");
-    const std::filesystem::path host = ResolvePicturePath(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(host, error)) throw vk::platform::EFOpenError(path);
-    bitmap = found->second(host.string());
+    bitmap = found->second(path, ReadPictureFile(path));
     bitmap.SetSource(std::string(path));
   }
   Assign(std::move(bitmap));

@@ -121,8 +121,8 @@ class TBitmap {
   const std::string& Source() const { return source_; }
   void SetSource(std::string source) { source_ = std::move(source); }
 
-  // Reads a BMP file. The path is a Windows path when the application has a
-  // machine (TApplication::SetMachine), a host path otherwise. Throws
+  // Reads a BMP file through the application's file functions
+  // (TApplication::SetFiles), or as a host path without them. Throws
   // vk::platform::EFOpenError when the file cannot be read and
   // EInvalidGraphic when it is not a bitmap this toolkit decodes.
   void LoadFromFile(std::string_view path);
@@ -166,8 +166,9 @@ class TPicture {
 };
 
 // A reader for pictures of one file extension (lower case, with the dot:
-// ".png"). The BMP reader is built in; a backend may add more.
-using PictureReader = std::function<TBitmap(const std::string& hostPath)>;
+// ".png"), given the path as the program named it and the file's bytes.
+// The BMP reader is built in; a backend may add more.
+using PictureReader = std::function<TBitmap(std::string_view path, const std::string& bytes)>;
 void RegisterPictureReader(std::string extension, PictureReader reader);
 
 struct TBrush {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/exception.h"
+#include "platform/files/file_system.h"
 #include "platform/machine/machine.h"
+#include "tests/support/memory_file_system.h"
 #include "toolkit_fixture.h"
 
 namespace vk::toolkit {
@@ -45,11 +47,13 @@ class FolderListTest : public ::testing::Test {
                            "\n");
     std::filesystem::create_directories(folder.Path() / "e" / "Data");
     machine = std::make_unique<vk::platform::Machine>(folder.Path() / "prefix");
-    application.SetMachine(machine.get());
+    files = vk::platform::MakeHostFileSystem(*machine);
+    application.SetFiles(files.get());
   }
 
   testing::TemporaryFolder folder;
   std::unique_ptr<vk::platform::Machine> machine;
+  std::unique_ptr<vk::platform::FileSystem> files;
   HeadlessBackend backend;
   TApplication application{backend};
 };
@@ -101,6 +105,51 @@ TEST_F(FolderListTest, DriveListSwitchesTheFolderList) {
   EXPECT_EQ(browser->DriveComboBox1->Drive(), 'E');
   EXPECT_EQ(browser->DirectoryListBox1->Directory(), "E:\\Data");
   EXPECT_THROW(browser->DriveComboBox1->SetDrive('Q'), vk::platform::Exception);
+}
+
+// The lists read through the application's file functions alone: folders
+// in memory serve as well as a machine's drives.
+TEST(FolderListFilesTest, ListsReadThroughTheApplicationsFileFunctions) {
+  vk::testing::MemoryFileSystem memory("CE");
+  ASSERT_TRUE(memory.CreateDirectories("C:\\Programme\\Alpha"));
+  ASSERT_TRUE(memory.CreateDirectories("E:\\Data"));
+  ASSERT_TRUE(memory.PutFile("C:\\Programme\\file.txt", "not a folder"));
+  memory.currentDirectory = "c:\\programme";
+  HeadlessBackend backend;
+  TApplication application(backend);
+  application.SetFiles(&memory);
+  Browser* browser = nullptr;
+  application.CreateForm(browser);
+  TDirectoryListBox& list = *browser->DirectoryListBox1;
+  EXPECT_EQ(list.Directory(), "C:\\programme") << "the current folder";
+  EXPECT_EQ(browser->DriveComboBox1->Drives(), (std::vector<char>{'C', 'E'}));
+  EXPECT_EQ(browser->DriveComboBox1->Drive(), 'C');
+  list.SetDirectory("c:\\PROGRAMME\\alpha\\..\\.\\ALPHA\\");
+  EXPECT_EQ(list.Directory(), "C:\\Programme\\Alpha") << "the spelling on the disk";
+  list.SetDirectory("C:\\Programme");
+  std::vector<std::string> captions;
+  for (const auto& item : list.Items()) captions.push_back(item.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"C:\\", "Programme", "Alpha"}));
+}
+
+// Without file functions the lists show the host's folders by host paths.
+TEST(FolderListFilesTest, WithoutFileFunctionsTheListsShowHostFolders) {
+  testing::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.Path() / "b" / "inner");
+  std::filesystem::create_directories(folder.Path() / "A");
+  testing::WriteFile(folder.Path() / "file.txt", "not a folder");
+  HeadlessBackend backend;
+  TApplication application(backend);
+  Browser* browser = nullptr;
+  application.CreateForm(browser);
+  TDirectoryListBox& list = *browser->DirectoryListBox1;
+  list.SetDirectory((folder.Path() / "b" / ".." / "A").string() + "/");
+  EXPECT_EQ(list.Directory(), (folder.Path() / "A").string());
+  list.SetDirectory(folder.Path().string());
+  EXPECT_EQ(list.Items().back().caption, "b");
+  EXPECT_EQ(list.Items()[list.Items().size() - 2].caption, "A");
+  EXPECT_EQ(list.Drive(), 0);
+  EXPECT_TRUE(browser->DriveComboBox1->Drives().empty());
 }
 
 TEST(MinimizeNameTest, DropsLeadingFoldersFirst) {

@@ -4,8 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/machine/machine.h"
+#include "platform/files/file_system.h"
 #include "platform/files/stream.h"
+#include "platform/machine/machine.h"
 #include "platform/toolkit/bmp_decoder.h"
 #include "toolkit_fixture.h"
 
@@ -221,9 +222,10 @@ TEST_F(PictureTest, WindowsPathsGoThroughTheMachine) {
   vk::platform::Machine machine(folder.Path() / "prefix");
   testing::WriteFile(folder.Path() / "prefix" / "drive_c" / "temp" / "vmk.bmp",
                      testing::MakeBmp24(3, 5, [](int, int) { return 0u; }));
+  auto files = vk::platform::MakeHostFileSystem(machine);
   HeadlessBackend backend;
   TApplication application(backend);
-  application.SetMachine(&machine);
+  application.SetFiles(files.get());
   TForm form("main");
   TImage* image = form.Add<TImage>("i3");
   image->SetAutoSize(true);
@@ -235,7 +237,7 @@ TEST_F(PictureTest, WindowsPathsGoThroughTheMachine) {
 }
 
 TEST_F(PictureTest, RegisteredReaderServesItsExtension) {
-  RegisterPictureReader(".TST", [](const std::string&) { return TBitmap(7, 9); });
+  RegisterPictureReader(".TST", [](std::string_view, const std::string&) { return TBitmap(7, 9); });
   testing::WriteFile(folder.Path() / "a.tst", "");
   TPicture picture;
   picture.LoadFromFile((folder.Path() / "a.tst").string());

@@ -52,7 +52,7 @@ int RunSetup(toolkit::TApplication& application, const core::ProgramContext& con
 
   application.Initialize();
   application.SetTitle("Setup");
-  application.SetMachine(&context.machine);
+  application.SetFiles(&context.files);
 
   // The backdrop reads setup.inf while it is created; the wizard uses the
   // backdrop's images and the loading window's bar, so this order holds.

@@ -9,6 +9,8 @@
 #include <FL/x.H>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -352,11 +354,19 @@ TBitmap FromFlImage(Fl_RGB_Image& image) {
 
 template <class Image>
 PictureReader ReaderOf() {
-  return [](const std::string& hostPath) {
-    Image image(hostPath.c_str());
-    if (image.fail() || image.w() <= 0 || image.h() <= 0 || !image.data())
-      throw EInvalidGraphic("The picture " + vk::platform::FromUtf8(hostPath) + " is not valid");
-    return FromFlImage(image);
+  return [](std::string_view path, const std::string& bytes) {
+    // FLTK 1.3 reads a JPEG in memory without knowing where it ends; a file
+    // in memory hands it the bytes with their end, and nothing is written
+    // to a disk.
+    const int memory = ::memfd_create("vk-picture", MFD_CLOEXEC);
+    const bool filled = memory >= 0 && ::write(memory, bytes.data(), bytes.size()) ==
+                                           static_cast<ssize_t>(bytes.size());
+    std::unique_ptr<Image> image;
+    if (filled) image = std::make_unique<Image>(("/proc/self/fd/" + std::to_string(memory)).c_str());
+    if (memory >= 0) ::close(memory);
+    if (!image || image->fail() || image->w() <= 0 || image->h() <= 0 || !image->data())
+      throw EInvalidGraphic("The picture " + std::string(path) + " is not valid");
+    return FromFlImage(*image);
   };
 }
 
