@@ -172,7 +172,7 @@ std::int32_t TArchiver::FreeSpaceFor(const std::string& Path) {
       vk::platform::TFileStream existing(files_, Path, FileMode::kOpenReadWrite);
       free += existing.Size();
     } catch (const vk::platform::EFOpenError&) {
-      throw EInOutError(vk::platform::kErrorAccessDenied);
+      throw EInOutError(vk::platform::ERROR_ACCESS_DENIED);
     }
   }
   // Drives today hold more than 2 GB, which no 32-bit count can; no entry
@@ -202,10 +202,10 @@ void TArchiver::CreateDirectoryPath(const std::string& Folder) {
   for (; it != chain.rend(); ++it) {
     const std::string path = Folder.substr(0, *it);
     const bool created = files_.CreateDirectories(path);
-    const std::uint32_t error = files_.GetLastError();
+    const std::int32_t error = files_.GetLastError();
     if (created && IsDirectory(path)) continue;
-    if (files_.FileExists(path)) throw EInOutError(vk::platform::kErrorAlreadyExists);
-    throw EInOutError(static_cast<std::int32_t>(created ? vk::platform::kErrorAccessDenied : error));
+    if (files_.FileExists(path)) throw EInOutError(vk::platform::ERROR_ALREADY_EXISTS);
+    throw EInOutError(created ? vk::platform::ERROR_ACCESS_DENIED : error);
   }
 }
 

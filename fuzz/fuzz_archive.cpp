@@ -21,7 +21,7 @@ using vk::platform::TStream;
 // free space bounds what a lying entry header can make the decoders write.
 class NoFiles : public vk::platform::FileSystem {
  public:
-  std::uint32_t GetLastError() override { return vk::platform::kErrorAccessDenied; }
+  std::int32_t GetLastError() override { return vk::platform::ERROR_ACCESS_DENIED; }
   std::unique_ptr<vk::platform::File> OpenFile(std::string_view, vk::platform::FileAccess,
                                                vk::platform::FileCreation) override {
     return nullptr;

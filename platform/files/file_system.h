@@ -6,7 +6,7 @@
 //
 // Like the Windows functions they report failure by their result, never by
 // an exception, and leave the reason (a Windows error code, file_error.h)
-// for GetLastError. Every call sets it, a successful one to kErrorSuccess.
+// for GetLastError. Every call sets it, a successful one to ERROR_SUCCESS.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/file_error.h"
+#include "platform/base/windows_error.h"
 
 namespace vk::platform {
 
@@ -38,7 +38,7 @@ enum class FileAccess { kRead, kWrite, kReadWrite };
 enum class FileCreation {
   kOpenExisting,  // OPEN_EXISTING: the file must exist
   kCreateAlways,  // CREATE_ALWAYS: a new file, or the existing one emptied
-  kCreateNew,     // CREATE_NEW: a new file; fails with kErrorFileExists
+  kCreateNew,     // CREATE_NEW: a new file; fails with ERROR_FILE_EXISTS
 };
 
 enum class SeekOrigin { kBeginning, kCurrent, kEnd };
@@ -81,7 +81,7 @@ class File {
   // the position does not move.
   virtual bool WriteAt(std::int64_t offset, const void* buffer, std::size_t count) = 0;
   // SetFilePointerEx: the new position. Only a position before the start
-  // fails (kErrorNegativeSeek), and leaves the position where it was.
+  // fails (ERROR_NEGATIVE_SEEK), and leaves the position where it was.
   virtual bool Seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position) = 0;
   // The file ends at size (SetFilePointerEx and SetEndOfFile).
   virtual bool Truncate(std::int64_t size) = 0;
@@ -92,11 +92,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The reason the last call failed; kErrorSuccess after a call that did not.
-  virtual std::uint32_t GetLastError() = 0;
+  // The reason the last call failed; ERROR_SUCCESS after a call that did not.
+  virtual std::int32_t GetLastError() = 0;
 
   // CreateFileA. Null on failure. A folder is not opened, and a read-only
-  // file is not opened for writing (kErrorAccessDenied), also for root.
+  // file is not opened for writing (ERROR_ACCESS_DENIED), also for root.
   // kCreateAlways and kCreateNew need write access.
   virtual std::unique_ptr<File> OpenFile(std::string_view path, FileAccess access,
                                          FileCreation creation) = 0;
@@ -108,7 +108,7 @@ class FileSystem {
   // CopyFileA: kKeep fails when the target exists.
   virtual bool CopyFile(std::string_view from, std::string_view to, ExistingTarget existing) = 0;
   // MoveFileExA: with kReplace an existing file at the target is replaced
-  // (not a read-only one), with kKeep the call fails (kErrorAlreadyExists).
+  // (not a read-only one), with kKeep the call fails (ERROR_ALREADY_EXISTS).
   virtual bool MoveFile(std::string_view from, std::string_view to, ExistingTarget existing) = 0;
   // ReplaceFileA: replacement takes the place of the existing file
   // replaced and keeps its permissions; where replaced is a symbolic link,

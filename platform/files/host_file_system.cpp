@@ -26,37 +26,37 @@ constexpr const char* kAttributeName = "user.velmor-kit.attributes";
 constexpr std::uint32_t kStoredAttributes = kAttributeHidden | kAttributeSystem | kAttributeArchive;
 constexpr mode_t kNewFileMode = 0644;
 
-std::uint32_t WindowsError(int error) {
+std::int32_t WindowsError(int error) {
   switch (error) {
-    case 0: return kErrorSuccess;
-    case ENOENT: return kErrorFileNotFound;
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP: return kErrorPathNotFound;
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EISDIR: return kErrorAccessDenied;
-    case EROFS: return kErrorWriteProtect;
-    case EEXIST: return kErrorAlreadyExists;
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
     case ENOSPC:
-    case EDQUOT: return kErrorDiskFull;
+    case EDQUOT: return ERROR_DISK_FULL;
     case EMFILE:
-    case ENFILE: return kErrorTooManyOpenFiles;
-    case ENOMEM: return kErrorNotEnoughMemory;
-    case EXDEV: return kErrorNotSameDevice;
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM: return ERROR_OUTOFMEMORY;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EBUSY:
-    case ETXTBSY: return kErrorSharingViolation;
-    case ENOTEMPTY: return kErrorDirectoryNotEmpty;
-    case ENAMETOOLONG: return kErrorFileNameTooLong;
-    case EFBIG: return kErrorFileTooLarge;
-    case EINVAL: return kErrorInvalidParameter;
-    default: return kErrorIoDevice;
+    case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_IO_DEVICE;
   }
 }
 
 // Windows tells a missing file from a missing folder on the way to it.
-std::uint32_t WindowsErrorAt(int error, const fs::path& host) {
+std::int32_t WindowsErrorAt(int error, const fs::path& host) {
   std::error_code ignored;
-  if (error == ENOENT && !fs::is_directory(host.parent_path(), ignored)) return kErrorPathNotFound;
+  if (error == ENOENT && !fs::is_directory(host.parent_path(), ignored)) return ERROR_PATH_NOT_FOUND;
   return WindowsError(error);
 }
 
@@ -73,18 +73,18 @@ FileStamp StampOf(const struct stat& info) {
 // What GetLastError answers: the file functions and their open files share it.
 class LastError {
  public:
-  std::uint32_t Get() const { return error_; }
+  std::int32_t Get() const { return error_; }
   bool Succeed() {
-    error_ = kErrorSuccess;
+    error_ = ERROR_SUCCESS;
     return true;
   }
-  bool Fail(std::uint32_t error) {
+  bool Fail(std::int32_t error) {
     error_ = error;
     return false;
   }
 
  private:
-  std::uint32_t error_ = kErrorSuccess;
+  std::int32_t error_ = ERROR_SUCCESS;
 };
 
 // Closes a descriptor on every path out of a function.
@@ -175,7 +175,7 @@ class HostFile : public File {
                                                         : SEEK_END;
     const off_t moved = ::lseek(descriptor_.Get(), static_cast<off_t>(offset), whence);
     if (moved < 0) {
-      return lastError_.Fail(errno == EINVAL ? kErrorNegativeSeek : WindowsError(errno));
+      return lastError_.Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : WindowsError(errno));
     }
     position = moved;
     return lastError_.Succeed();
@@ -205,20 +205,20 @@ class HostFileSystem : public FileSystem {
  public:
   explicit HostFileSystem(const PathMap& paths) : paths_(paths) {}
 
-  std::uint32_t GetLastError() override { return lastError_.Get(); }
+  std::int32_t GetLastError() override { return lastError_.Get(); }
 
   std::unique_ptr<File> OpenFile(std::string_view path, FileAccess access,
                                  FileCreation creation) override {
     auto host = Host(path);
-    if (!host) return Refuse(kErrorPathNotFound);
+    if (!host) return Refuse(ERROR_PATH_NOT_FOUND);
     const bool writing = access != FileAccess::kRead;
-    if (!writing && creation != FileCreation::kOpenExisting) return Refuse(kErrorInvalidParameter);
+    if (!writing && creation != FileCreation::kOpenExisting) return Refuse(ERROR_INVALID_PARAMETER);
     // The process may run as root, which writes anything: the read-only
     // attribute is honoured here, as Windows does.
     struct stat info {};
     if (writing && creation != FileCreation::kCreateNew && ::stat(host->c_str(), &info) == 0 &&
         S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
-      return Refuse(kErrorAccessDenied);
+      return Refuse(ERROR_ACCESS_DENIED);
     }
     // O_NONBLOCK keeps a named pipe in the file's place from blocking the
     // open; it changes nothing for the regular files that are let through.
@@ -228,12 +228,12 @@ class HostFileSystem : public FileSystem {
     if (creation == FileCreation::kCreateNew) flags |= O_CREAT | O_EXCL;
     const int descriptor = ::open(host->c_str(), flags, kNewFileMode);
     if (descriptor < 0) {
-      return Refuse(errno == EEXIST ? kErrorFileExists : WindowsErrorAt(errno, *host));
+      return Refuse(errno == EEXIST ? ERROR_FILE_EXISTS : WindowsErrorAt(errno, *host));
     }
     auto file = std::make_unique<HostFile>(lastError_, descriptor);
     if (::fstat(descriptor, &info) != 0) return Refuse(WindowsError(errno));
     // A folder, a pipe or a device is no file to read or write.
-    if (!S_ISREG(info.st_mode)) return Refuse(kErrorAccessDenied);
+    if (!S_ISREG(info.st_mode)) return Refuse(ERROR_ACCESS_DENIED);
     lastError_.Succeed();
     return file;
   }
@@ -248,28 +248,28 @@ class HostFileSystem : public FileSystem {
   bool FileExists(std::string_view path) override {
     struct stat info {};
     if (!Stat(Host(path), info)) return false;
-    return S_ISDIR(info.st_mode) ? lastError_.Fail(kErrorFileNotFound) : lastError_.Succeed();
+    return S_ISDIR(info.st_mode) ? lastError_.Fail(ERROR_FILE_NOT_FOUND) : lastError_.Succeed();
   }
 
   bool DirectoryExists(std::string_view path) override {
     struct stat info {};
     if (!Stat(Host(path), info)) return false;
-    return S_ISDIR(info.st_mode) ? lastError_.Succeed() : lastError_.Fail(kErrorPathNotFound);
+    return S_ISDIR(info.st_mode) ? lastError_.Succeed() : lastError_.Fail(ERROR_PATH_NOT_FOUND);
   }
 
   bool CopyFile(std::string_view from, std::string_view to, ExistingTarget existing) override {
     auto source = Host(from);
     auto target = Host(to);
-    if (!source || !target) return lastError_.Fail(kErrorPathNotFound);
+    if (!source || !target) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     struct stat sourceStat {};
     Descriptor in(::open(source->c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) return lastError_.Fail(WindowsErrorAt(errno, *source));
     if (::fstat(in.Get(), &sourceStat) != 0) return lastError_.Fail(WindowsError(errno));
-    if (S_ISDIR(sourceStat.st_mode)) return lastError_.Fail(kErrorAccessDenied);
+    if (S_ISDIR(sourceStat.st_mode)) return lastError_.Fail(ERROR_ACCESS_DENIED);
     // A read-only target refuses replacement, as on Windows.
     if (::access(target->c_str(), F_OK) == 0) {
-      if (existing == ExistingTarget::kKeep) return lastError_.Fail(kErrorFileExists);
-      if (GetAttributes(*target) & kAttributeReadOnly) return lastError_.Fail(kErrorAccessDenied);
+      if (existing == ExistingTarget::kKeep) return lastError_.Fail(ERROR_FILE_EXISTS);
+      if (GetAttributes(*target) & kAttributeReadOnly) return lastError_.Fail(ERROR_ACCESS_DENIED);
     }
     Descriptor out(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
     if (out.Get() < 0) return lastError_.Fail(WindowsErrorAt(errno, *target));
@@ -287,14 +287,14 @@ class HostFileSystem : public FileSystem {
   bool MoveFile(std::string_view from, std::string_view to, ExistingTarget existing) override {
     auto source = Host(from);
     auto target = Host(to);
-    if (!source || !target) return lastError_.Fail(kErrorPathNotFound);
+    if (!source || !target) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
     if (::lstat(source->c_str(), &info) != 0) return lastError_.Fail(WindowsErrorAt(errno, *source));
     if (::lstat(target->c_str(), &info) == 0) {
-      if (existing == ExistingTarget::kKeep) return lastError_.Fail(kErrorAlreadyExists);
+      if (existing == ExistingTarget::kKeep) return lastError_.Fail(ERROR_ALREADY_EXISTS);
       // Windows replaces neither a folder nor a read-only file.
       if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)) {
-        return lastError_.Fail(kErrorAccessDenied);
+        return lastError_.Fail(ERROR_ACCESS_DENIED);
       }
     }
     if (::rename(source->c_str(), target->c_str()) != 0) {
@@ -306,7 +306,7 @@ class HostFileSystem : public FileSystem {
   bool ReplaceFile(std::string_view replaced, std::string_view replacement) override {
     auto target = Host(replaced);
     auto source = Host(replacement);
-    if (!target || !source) return lastError_.Fail(kErrorPathNotFound);
+    if (!target || !source) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     std::error_code error;
     if (fs::is_symlink(*target, error)) {
       fs::path resolved = fs::canonical(*target, error);
@@ -318,7 +318,7 @@ class HostFileSystem : public FileSystem {
     }
     if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0 ||
         ::access(target->c_str(), W_OK) != 0) {
-      return lastError_.Fail(kErrorAccessDenied);
+      return lastError_.Fail(ERROR_ACCESS_DENIED);
     }
     if (::chmod(source->c_str(), existing.st_mode & 07777) != 0 ||
         ::rename(source->c_str(), target->c_str()) != 0) {
@@ -333,7 +333,7 @@ class HostFileSystem : public FileSystem {
     if (!Stat(host, info)) return false;
     // Windows deletes no folder and no read-only file.
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
-      return lastError_.Fail(kErrorAccessDenied);
+      return lastError_.Fail(ERROR_ACCESS_DENIED);
     }
     if (::unlink(host->c_str()) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
     return lastError_.Succeed();
@@ -341,30 +341,30 @@ class HostFileSystem : public FileSystem {
 
   bool RemoveDirectory(std::string_view path) override {
     auto host = Host(path);
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     if (::rmdir(host->c_str()) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
     return lastError_.Succeed();
   }
 
   bool CreateDirectories(std::string_view path) override {
     auto host = Host(path);
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     std::error_code error;
     fs::create_directories(*host, error);
     std::error_code ignored;
     if (fs::is_directory(*host, ignored)) return lastError_.Succeed();
-    if (fs::exists(*host, ignored)) return lastError_.Fail(kErrorAlreadyExists);
-    return lastError_.Fail(error ? WindowsErrorAt(error.value(), *host) : kErrorPathNotFound);
+    if (fs::exists(*host, ignored)) return lastError_.Fail(ERROR_ALREADY_EXISTS);
+    return lastError_.Fail(error ? WindowsErrorAt(error.value(), *host) : ERROR_PATH_NOT_FOUND);
   }
 
   bool ListDirectory(std::string_view path, std::vector<FolderEntry>& entries) override {
     entries.clear();
     auto host = Host(path);
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     DIR* folder = ::opendir(host->c_str());
     // The folder is the path here: missing, it is a path not found.
     if (folder == nullptr) {
-      return lastError_.Fail(errno == ENOENT ? kErrorPathNotFound : WindowsError(errno));
+      return lastError_.Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : WindowsError(errno));
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, ::closedir);
     for (;;) {
@@ -395,16 +395,16 @@ class HostFileSystem : public FileSystem {
 
   bool SetFileAttributes(std::string_view path, std::uint32_t attributes) override {
     auto host = Host(path);
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     const std::uint32_t error = SetAttributes(*host, attributes);
-    return error == kErrorSuccess ? lastError_.Succeed() : lastError_.Fail(error);
+    return error == ERROR_SUCCESS ? lastError_.Succeed() : lastError_.Fail(error);
   }
 
   bool SetFileDosTime(std::string_view path, std::uint16_t dosDate, std::uint16_t dosTime) override {
     auto host = Host(path);
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     const auto seconds = UnixFromDosDateTime(static_cast<std::uint32_t>(dosDate) << 16 | dosTime);
-    if (!seconds) return lastError_.Fail(kErrorInvalidParameter);
+    if (!seconds) return lastError_.Fail(ERROR_INVALID_PARAMETER);
     const struct timespec times[2] = {{static_cast<time_t>(*seconds), 0},
                                       {static_cast<time_t>(*seconds), 0}};
     if (::utimensat(AT_FDCWD, host->c_str(), times, 0) != 0) {
@@ -417,7 +417,7 @@ class HostFileSystem : public FileSystem {
     auto folder = paths_.VolumeFolder(path);
     struct statvfs info {};
     if (!folder || ::statvfs(folder->c_str(), &info) != 0) {
-      lastError_.Fail(folder ? WindowsError(errno) : kErrorPathNotFound);
+      lastError_.Fail(folder ? WindowsError(errno) : ERROR_PATH_NOT_FOUND);
       return -1;
     }
     lastError_.Succeed();
@@ -432,7 +432,7 @@ class HostFileSystem : public FileSystem {
   std::string GetCurrentDirectory() override {
     auto current = paths_.CurrentDirectory();
     if (!current) {
-      lastError_.Fail(kErrorPathNotFound);
+      lastError_.Fail(ERROR_PATH_NOT_FOUND);
       return {};
     }
     lastError_.Succeed();
@@ -447,14 +447,14 @@ class HostFileSystem : public FileSystem {
  private:
   std::optional<fs::path> Host(std::string_view path) const { return paths_.ToHost(path); }
 
-  std::nullptr_t Refuse(std::uint32_t error) {
+  std::nullptr_t Refuse(std::int32_t error) {
     lastError_.Fail(error);
     return nullptr;
   }
 
   // stat of the host file a path names, with the failure noted.
   bool Stat(const std::optional<fs::path>& host, struct stat& info) {
-    if (!host) return lastError_.Fail(kErrorPathNotFound);
+    if (!host) return lastError_.Fail(ERROR_PATH_NOT_FOUND);
     if (::stat(host->c_str(), &info) != 0) return lastError_.Fail(WindowsErrorAt(errno, *host));
     return true;
   }
@@ -478,7 +478,7 @@ class HostFileSystem : public FileSystem {
     return AttributesOf(host, info);
   }
 
-  // kErrorSuccess or why the attributes could not be set.
+  // ERROR_SUCCESS or why the attributes could not be set.
   static std::uint32_t SetAttributes(const fs::path& host, std::uint32_t attributes) {
     struct stat info {};
     if (::stat(host.c_str(), &info) != 0) return WindowsErrorAt(errno, host);
@@ -487,11 +487,11 @@ class HostFileSystem : public FileSystem {
                                              : (mode | S_IWUSR);
     if (::chmod(host.c_str(), mode) != 0) return WindowsError(errno);
     auto stored = static_cast<unsigned char>(attributes & kStoredAttributes);
-    if (::setxattr(host.c_str(), kAttributeName, &stored, 1, 0) == 0) return kErrorSuccess;
+    if (::setxattr(host.c_str(), kAttributeName, &stored, 1, 0) == 0) return ERROR_SUCCESS;
     // Without extended attributes only the read-only bit can be kept; the
     // call fails unless nothing else was asked for.
-    return (attributes & (kAttributeHidden | kAttributeSystem)) == 0 ? kErrorSuccess
-                                                                      : kErrorAccessDenied;
+    return (attributes & (kAttributeHidden | kAttributeSystem)) == 0 ? ERROR_SUCCESS
+                                                                      : ERROR_ACCESS_DENIED;
   }
 
   const PathMap& paths_;

@@ -251,7 +251,7 @@ class TIniFile::Document {
     Validate(sectionName, keyName, value);
     Refresh();
     if (unreadable_) {
-      throw EIniFileError(fileName_, "the file cannot be read (" + FileErrorText(loadError_) + ")");
+      throw EIniFileError(fileName_, "the file cannot be read: " + WindowsErrorText(loadError_));
     }
     // The read-only attribute holds even for root, as the file functions
     // honour it.
@@ -328,8 +328,8 @@ class TIniFile::Document {
     if (!identity_.has_value() || !(*identity_ == stamp)) Load();
   }
 
-  static bool IsAbsence(std::uint32_t error) {
-    return error == kErrorFileNotFound || error == kErrorPathNotFound;
+  static bool IsAbsence(std::int32_t error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
   }
 
   void Load() {
@@ -339,7 +339,7 @@ class TIniFile::Document {
     identity_.reset();
     unreadable_ = false;
     readOnly_ = false;
-    loadError_ = kErrorSuccess;
+    loadError_ = ERROR_SUCCESS;
     reloadNeeded_ = false;
     dirty_ = false;
     fileSize_ = 0;
@@ -379,7 +379,7 @@ class TIniFile::Document {
     Parse(content);
   }
 
-  void MarkUnreadable(std::uint32_t error) {
+  void MarkUnreadable(std::int32_t error) {
     unreadable_ = true;
     loadError_ = error;
   }
@@ -689,7 +689,7 @@ class TIniFile::Document {
       temporary = fileName_ + ".vk-" + std::to_string(::getpid()) + "-" +
                   std::to_string(++temporaryCounter_);
       file = files_.OpenFile(temporary, FileAccess::kWrite, FileCreation::kCreateNew);
-      if (!file && (files_.GetLastError() != kErrorFileExists || attempt > 100)) {
+      if (!file && (files_.GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
         Fail(files_.GetLastError());
       }
     }
@@ -697,7 +697,7 @@ class TIniFile::Document {
                         (exists ? files_.ReplaceFile(fileName_, temporary)
                                 : files_.MoveFile(temporary, fileName_, ExistingTarget::kReplace));
     if (!placed) {
-      const std::uint32_t error = files_.GetLastError();
+      const std::int32_t error = files_.GetLastError();
       file.reset();
       files_.DeleteFile(temporary);
       Fail(error);
@@ -707,9 +707,9 @@ class TIniFile::Document {
     NoteOwnWrite();
   }
 
-  [[noreturn]] void Fail(std::uint32_t error) {
+  [[noreturn]] void Fail(std::int32_t error) {
     reloadNeeded_ = true;
-    throw EIniFileError(fileName_, FileErrorText(error));
+    throw EIniFileError(fileName_, WindowsErrorText(error));
   }
 
   Terminator NewlineTerminator() const {
@@ -735,7 +735,7 @@ class TIniFile::Document {
   std::optional<FileStamp> identity_;  // of the file the model reflects; empty when absent
   bool unreadable_ = false;
   bool readOnly_ = false;
-  std::uint32_t loadError_ = kErrorSuccess;
+  std::int32_t loadError_ = ERROR_SUCCESS;
   bool reloadNeeded_ = false;
   bool dirty_ = false;  // the file holds growth room or padding
   std::unique_ptr<File> file_;  // open for the writes in place

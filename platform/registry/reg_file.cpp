@@ -389,7 +389,7 @@ class Importer {
   }
 
   std::string Failure(LSTATUS status) const {
-    std::string message = RegistryErrorText(status);
+    std::string message = WindowsErrorText(status);
     std::string store = registry_.LastStoreMessage();
     if (!store.empty()) message += " (" + store + ")";
     return message;

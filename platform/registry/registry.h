@@ -24,9 +24,6 @@ namespace vk::platform {
 // number (platform/base/windows_error.h).
 using LSTATUS = std::int32_t;
 
-// The text Windows shows for a result code.
-std::string RegistryErrorText(LSTATUS status);
-
 // Value types.
 inline constexpr std::uint32_t REG_NONE = 0;
 inline constexpr std::uint32_t REG_SZ = 1;

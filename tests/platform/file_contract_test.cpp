@@ -92,21 +92,21 @@ TEST_P(FileContractTest, OpeningFollowsTheCreationRulesAndNamesEachRefusal) {
   };
   const Case refused[] = {
       {"a missing file", "C:\\work\\missing.txt", FileAccess::kRead, FileCreation::kOpenExisting,
-       kErrorFileNotFound},
+       ERROR_FILE_NOT_FOUND},
       {"a missing folder on the way", "C:\\none\\a.txt", FileAccess::kRead,
-       FileCreation::kOpenExisting, kErrorPathNotFound},
+       FileCreation::kOpenExisting, ERROR_PATH_NOT_FOUND},
       {"an unmapped drive", "Q:\\a.txt", FileAccess::kRead, FileCreation::kOpenExisting,
-       kErrorPathNotFound},
+       ERROR_PATH_NOT_FOUND},
       {"a new file where one exists", "C:\\work\\A.TXT", FileAccess::kWrite,
-       FileCreation::kCreateNew, kErrorFileExists},
+       FileCreation::kCreateNew, ERROR_FILE_EXISTS},
       {"a folder", "C:\\work\\folder", FileAccess::kRead, FileCreation::kOpenExisting,
-       kErrorAccessDenied},
+       ERROR_ACCESS_DENIED},
       {"a read-only file for writing", "C:\\work\\locked.txt", FileAccess::kReadWrite,
-       FileCreation::kOpenExisting, kErrorAccessDenied},
+       FileCreation::kOpenExisting, ERROR_ACCESS_DENIED},
       {"a read-only file emptied", "C:\\work\\locked.txt", FileAccess::kWrite,
-       FileCreation::kCreateAlways, kErrorAccessDenied},
+       FileCreation::kCreateAlways, ERROR_ACCESS_DENIED},
       {"creating without write access", "C:\\work\\b.txt", FileAccess::kRead,
-       FileCreation::kCreateAlways, kErrorInvalidParameter},
+       FileCreation::kCreateAlways, ERROR_INVALID_PARAMETER},
   };
   for (const Case& each : refused) {
     EXPECT_EQ(OpenError(each.path, each.access, each.creation), each.error) << each.why;
@@ -137,7 +137,7 @@ TEST_P(FileContractTest, AnOpenFileReadsWritesSeeksAndTruncates) {
   ASSERT_TRUE(file->Seek(-5, SeekOrigin::kEnd, position));
   EXPECT_EQ(position, 6);
   EXPECT_FALSE(file->Seek(-7, SeekOrigin::kCurrent, position));
-  EXPECT_EQ(files().GetLastError(), kErrorNegativeSeek);
+  EXPECT_EQ(files().GetLastError(), ERROR_NEGATIVE_SEEK);
   char buffer[16] = {};
   std::size_t done = 0;
   ASSERT_TRUE(file->Read(buffer, sizeof buffer, done));
@@ -159,11 +159,11 @@ TEST_P(FileContractTest, MovesAndReplacementsTakeThePlaceOrRefuse) {
   ASSERT_TRUE(files().SetFileAttributes("C:\\work\\locked.txt", kAttributeReadOnly));
 
   EXPECT_FALSE(files().MoveFile("C:\\work\\a.txt", "C:\\work\\b.txt", ExistingTarget::kKeep));
-  EXPECT_EQ(files().GetLastError(), kErrorAlreadyExists);
+  EXPECT_EQ(files().GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_FALSE(files().MoveFile("C:\\work\\a.txt", "C:\\work\\locked.txt", ExistingTarget::kReplace));
-  EXPECT_EQ(files().GetLastError(), kErrorAccessDenied);
+  EXPECT_EQ(files().GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_FALSE(files().MoveFile("C:\\work\\none.txt", "C:\\work\\c.txt", ExistingTarget::kReplace));
-  EXPECT_EQ(files().GetLastError(), kErrorFileNotFound);
+  EXPECT_EQ(files().GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(files().MoveFile("C:\\work\\a.txt", "C:\\work\\B.txt", ExistingTarget::kReplace));
   EXPECT_EQ(Get("C:\\work\\b.txt"), "a");
   EXPECT_FALSE(files().FileExists("C:\\work\\a.txt"));
@@ -174,10 +174,10 @@ TEST_P(FileContractTest, MovesAndReplacementsTakeThePlaceOrRefuse) {
   EXPECT_EQ(Get("C:\\work\\old.txt"), "new");
   EXPECT_FALSE(files().FileExists("C:\\work\\new.txt"));
   EXPECT_FALSE(files().ReplaceFile("C:\\work\\none.txt", "C:\\work\\old.txt"));
-  EXPECT_EQ(files().GetLastError(), kErrorFileNotFound);
+  EXPECT_EQ(files().GetLastError(), ERROR_FILE_NOT_FOUND);
   Put("C:\\work\\new.txt", "new");
   EXPECT_FALSE(files().ReplaceFile("C:\\work\\locked.txt", "C:\\work\\new.txt"));
-  EXPECT_EQ(files().GetLastError(), kErrorAccessDenied);
+  EXPECT_EQ(files().GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Get("C:\\work\\locked.txt"), "locked");
 }
 
@@ -194,7 +194,7 @@ TEST_P(FileContractTest, FoldersListTheirEntriesAndRefuseWhatWindowsRefuses) {
   EXPECT_EQ(entries[1].name, "Readme.TXT") << "the case on the disk";
   EXPECT_FALSE(entries[1].directory);
   EXPECT_FALSE(files().ListDirectory("C:\\work\\missing", entries));
-  EXPECT_EQ(files().GetLastError(), kErrorPathNotFound);
+  EXPECT_EQ(files().GetLastError(), ERROR_PATH_NOT_FOUND);
 
   struct Case {
     const char* why;
@@ -203,21 +203,21 @@ TEST_P(FileContractTest, FoldersListTheirEntriesAndRefuseWhatWindowsRefuses) {
   };
   const Case refused[] = {
       {"deleting a missing file", [&] { return files().DeleteFile("C:\\work\\none"); },
-       kErrorFileNotFound},
-      {"deleting a folder", [&] { return files().DeleteFile("C:\\work\\Bin"); }, kErrorAccessDenied},
+       ERROR_FILE_NOT_FOUND},
+      {"deleting a folder", [&] { return files().DeleteFile("C:\\work\\Bin"); }, ERROR_ACCESS_DENIED},
       {"removing a folder that holds something",
-       [&] { return files().RemoveDirectory("C:\\work\\Bin"); }, kErrorDirectoryNotEmpty},
+       [&] { return files().RemoveDirectory("C:\\work\\Bin"); }, ERROR_DIR_NOT_EMPTY},
       {"a folder where a file is", [&] { return files().CreateDirectories("C:\\work\\readme.txt"); },
-       kErrorAlreadyExists},
+       ERROR_ALREADY_EXISTS},
       {"a folder on an unmapped drive", [&] { return files().CreateDirectories("Q:\\x"); },
-       kErrorPathNotFound},
+       ERROR_PATH_NOT_FOUND},
   };
   for (const Case& each : refused) {
     EXPECT_FALSE(each.call()) << each.why;
     EXPECT_EQ(files().GetLastError(), each.error) << each.why;
   }
   EXPECT_TRUE(files().RemoveDirectory("C:\\work\\Bin\\Sub"));
-  EXPECT_EQ(files().GetLastError(), kErrorSuccess);
+  EXPECT_EQ(files().GetLastError(), ERROR_SUCCESS);
   EXPECT_EQ(files().GetLogicalDrives() & 0b1100u, 0b1100u) << "C: and D:";
 }
 

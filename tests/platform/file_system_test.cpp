@@ -170,9 +170,9 @@ TEST_F(FileSystemTest, ListingsGiveHostNamesInWindows1252) {
 TEST_F(FileSystemTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(::mkfifo((test.DriveC() / "pipe").c_str(), 0644), 0);
   EXPECT_FALSE(files.OpenFile("C:\\pipe", FileAccess::kRead, FileCreation::kOpenExisting));
-  EXPECT_EQ(files.GetLastError(), kErrorAccessDenied);
+  EXPECT_EQ(files.GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_FALSE(files.OpenFile("C:\\WINDOWS", FileAccess::kRead, FileCreation::kOpenExisting));
-  EXPECT_EQ(files.GetLastError(), kErrorAccessDenied);
+  EXPECT_EQ(files.GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(FileSystemTest, TheCurrentFolderHasAPathWhereADriveHoldsIt) {
@@ -186,7 +186,7 @@ TEST_F(FileSystemTest, TheCurrentFolderHasAPathWhereADriveHoldsIt) {
   fs::current_path(before);
   EXPECT_EQ(inside, "C:\\Apps");
   EXPECT_EQ(outside, "");
-  EXPECT_EQ(error, kErrorPathNotFound);
+  EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(files.GetLogicalDrives(), (1u << 2) | (1u << 3)) << "C: and the medium's D:";
 }
 

@@ -7,13 +7,13 @@ using platform::FileAccess;
 using platform::FileCreation;
 using platform::SeekOrigin;
 
-std::uint32_t ErrorOf(Fault fault) {
+std::int32_t ErrorOf(Fault fault) {
   switch (fault) {
-    case Fault::kDiskFull: return platform::kErrorDiskFull;
-    case Fault::kIoError: return platform::kErrorIoDevice;
-    case Fault::kMissingFile: return platform::kErrorFileNotFound;
+    case Fault::kDiskFull: return platform::ERROR_DISK_FULL;
+    case Fault::kIoError: return platform::ERROR_IO_DEVICE;
+    case Fault::kMissingFile: return platform::ERROR_FILE_NOT_FOUND;
   }
-  return platform::kErrorIoDevice;
+  return platform::ERROR_IO_DEVICE;
 }
 
 // An open file of the inner file functions whose calls count and may fail
@@ -147,7 +147,7 @@ std::int64_t FaultInjectingFileSystem::GetDiskFreeSpace(std::string_view path) {
   freeSpaceQueries.emplace_back(path);
   if (Due(FileCall::kFreeSpace)) return -1;
   if (freeSpace) {
-    lastError_ = platform::kErrorSuccess;
+    lastError_ = platform::ERROR_SUCCESS;
     return *freeSpace;
   }
   return Pass(inner_.GetDiskFreeSpace(path));

@@ -51,14 +51,14 @@ enum class FileCall {
 };
 
 enum class Fault {
-  kDiskFull,     // kErrorDiskFull
-  kIoError,      // kErrorIoDevice
-  kMissingFile,  // kErrorFileNotFound
+  kDiskFull,     // ERROR_DISK_FULL
+  kIoError,      // ERROR_IO_DEVICE
+  kMissingFile,  // ERROR_FILE_NOT_FOUND
 };
 
 enum class FaultRepeat { kOnce, kFromThenOn };
 
-std::uint32_t ErrorOf(Fault fault);
+std::int32_t ErrorOf(Fault fault);
 
 class FaultInjectingFileSystem : public platform::FileSystem {
  public:
@@ -83,7 +83,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   std::vector<std::string> createdFolders;
   std::vector<std::string> freeSpaceQueries;
 
-  std::uint32_t GetLastError() override { return lastError_; }
+  std::int32_t GetLastError() override { return lastError_; }
   std::unique_ptr<platform::File> OpenFile(std::string_view path, platform::FileAccess access,
                                            platform::FileCreation creation) override;
   bool GetFileStamp(std::string_view path, platform::FileStamp& stamp) override;
@@ -129,7 +129,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   std::array<int, static_cast<std::size_t>(FileCall::kAny) + 1> calls_{};
   Plan plan_;
   int faultsInjected_ = 0;
-  std::uint32_t lastError_ = platform::kErrorSuccess;
+  std::int32_t lastError_ = platform::ERROR_SUCCESS;
 };
 
 }  // namespace vk::testing

@@ -44,7 +44,7 @@ class MemoryFileSystem::MemoryFile : public platform::File {
 
   bool Read(void* buffer, std::size_t count, std::size_t& done) override {
     done = 0;
-    if (access_ == FileAccess::kWrite) return files_.Fail(platform::kErrorAccessDenied);
+    if (access_ == FileAccess::kWrite) return files_.Fail(platform::ERROR_ACCESS_DENIED);
     const auto size = static_cast<std::int64_t>(node_->bytes.size());
     if (position_ < size) {
       done = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count),
@@ -62,7 +62,7 @@ class MemoryFileSystem::MemoryFile : public platform::File {
   }
 
   bool WriteAt(std::int64_t offset, const void* buffer, std::size_t count) override {
-    if (access_ == FileAccess::kRead) return files_.Fail(platform::kErrorAccessDenied);
+    if (access_ == FileAccess::kRead) return files_.Fail(platform::ERROR_ACCESS_DENIED);
     const std::size_t end = static_cast<std::size_t>(offset) + count;
     if (end > node_->bytes.size()) node_->bytes.resize(end, '\0');
     std::memcpy(node_->bytes.data() + offset, buffer, count);
@@ -75,13 +75,13 @@ class MemoryFileSystem::MemoryFile : public platform::File {
                               : origin == SeekOrigin::kCurrent
                                   ? position_
                                   : static_cast<std::int64_t>(node_->bytes.size());
-    if (base + offset < 0) return files_.Fail(platform::kErrorNegativeSeek);
+    if (base + offset < 0) return files_.Fail(platform::ERROR_NEGATIVE_SEEK);
     position = position_ = base + offset;
     return files_.Succeed();
   }
 
   bool Truncate(std::int64_t size) override {
-    if (access_ == FileAccess::kRead) return files_.Fail(platform::kErrorAccessDenied);
+    if (access_ == FileAccess::kRead) return files_.Fail(platform::ERROR_ACCESS_DENIED);
     node_->bytes.resize(static_cast<std::size_t>(size), '\0');
     files_.Touch(*node_);
     return files_.Succeed();
@@ -107,16 +107,16 @@ MemoryFileSystem::MemoryFileSystem(std::string_view drives) : clock_(kClockStart
 MemoryFileSystem::~MemoryFileSystem() = default;
 
 bool MemoryFileSystem::Succeed() {
-  lastError_ = platform::kErrorSuccess;
+  lastError_ = platform::ERROR_SUCCESS;
   return true;
 }
 
-bool MemoryFileSystem::Fail(std::uint32_t error) {
+bool MemoryFileSystem::Fail(std::int32_t error) {
   lastError_ = error;
   return false;
 }
 
-std::nullptr_t MemoryFileSystem::Refuse(std::uint32_t error) {
+std::nullptr_t MemoryFileSystem::Refuse(std::int32_t error) {
   Fail(error);
   return nullptr;
 }
@@ -189,21 +189,21 @@ std::optional<std::string> MemoryFileSystem::Content(std::string_view path) {
 std::unique_ptr<platform::File> MemoryFileSystem::OpenFile(std::string_view path, FileAccess access,
                                                            FileCreation creation) {
   auto place = Locate(path);
-  if (!place) return Refuse(platform::kErrorPathNotFound);
+  if (!place) return Refuse(platform::ERROR_PATH_NOT_FOUND);
   const bool writing = access != FileAccess::kRead;
   if (!writing && creation != FileCreation::kOpenExisting) {
-    return Refuse(platform::kErrorInvalidParameter);
+    return Refuse(platform::ERROR_INVALID_PARAMETER);
   }
   if (place->node) {
-    if (place->node->directory) return Refuse(platform::kErrorAccessDenied);
-    if (creation == FileCreation::kCreateNew) return Refuse(platform::kErrorFileExists);
-    if (writing && place->node->ReadOnly()) return Refuse(platform::kErrorAccessDenied);
+    if (place->node->directory) return Refuse(platform::ERROR_ACCESS_DENIED);
+    if (creation == FileCreation::kCreateNew) return Refuse(platform::ERROR_FILE_EXISTS);
+    if (writing && place->node->ReadOnly()) return Refuse(platform::ERROR_ACCESS_DENIED);
     if (creation == FileCreation::kCreateAlways) {
       place->node->bytes.clear();
       Touch(*place->node);
     }
   } else {
-    if (creation == FileCreation::kOpenExisting) return Refuse(platform::kErrorFileNotFound);
+    if (creation == FileCreation::kOpenExisting) return Refuse(platform::ERROR_FILE_NOT_FOUND);
     place->node = NewNode(false);
     place->folder->entries[platform::UpperCase1252(place->name)] = {place->name, place->node};
   }
@@ -213,8 +213,8 @@ std::unique_ptr<platform::File> MemoryFileSystem::OpenFile(std::string_view path
 
 bool MemoryFileSystem::GetFileStamp(std::string_view path, platform::FileStamp& stamp) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node) return Fail(platform::kErrorFileNotFound);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
   const Node& node = *place->node;
   stamp = {1, node.index, static_cast<std::int64_t>(node.bytes.size()), node.modified, node.changed};
   return Succeed();
@@ -222,14 +222,14 @@ bool MemoryFileSystem::GetFileStamp(std::string_view path, platform::FileStamp& 
 
 bool MemoryFileSystem::FileExists(std::string_view path) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node || place->node->directory) return Fail(platform::kErrorFileNotFound);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node || place->node->directory) return Fail(platform::ERROR_FILE_NOT_FOUND);
   return Succeed();
 }
 
 bool MemoryFileSystem::DirectoryExists(std::string_view path) {
   auto place = Locate(path);
-  if (!place || !place->node || !place->node->directory) return Fail(platform::kErrorPathNotFound);
+  if (!place || !place->node || !place->node->directory) return Fail(platform::ERROR_PATH_NOT_FOUND);
   return Succeed();
 }
 
@@ -237,13 +237,13 @@ bool MemoryFileSystem::CopyFile(std::string_view from, std::string_view to,
                                 ExistingTarget existing) {
   auto source = Locate(from);
   auto target = Locate(to);
-  if (!source || !target || !target->folder) return Fail(platform::kErrorPathNotFound);
-  if (!source->node) return Fail(platform::kErrorFileNotFound);
-  if (source->node->directory) return Fail(platform::kErrorAccessDenied);
+  if (!source || !target || !target->folder) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!source->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
+  if (source->node->directory) return Fail(platform::ERROR_ACCESS_DENIED);
   if (target->node) {
-    if (existing == ExistingTarget::kKeep) return Fail(platform::kErrorFileExists);
+    if (existing == ExistingTarget::kKeep) return Fail(platform::ERROR_FILE_EXISTS);
     if (target->node->directory || target->node->ReadOnly()) {
-      return Fail(platform::kErrorAccessDenied);
+      return Fail(platform::ERROR_ACCESS_DENIED);
     }
   } else {
     target->node = NewNode(false);
@@ -261,14 +261,14 @@ bool MemoryFileSystem::MoveFile(std::string_view from, std::string_view to,
   auto source = Locate(from);
   auto target = Locate(to);
   if (!source || !target || !source->folder || !target->folder) {
-    return Fail(platform::kErrorPathNotFound);
+    return Fail(platform::ERROR_PATH_NOT_FOUND);
   }
-  if (!source->node) return Fail(platform::kErrorFileNotFound);
+  if (!source->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
   if (target->node == source->node) return Succeed();
   if (target->node) {
-    if (existing == ExistingTarget::kKeep) return Fail(platform::kErrorAlreadyExists);
+    if (existing == ExistingTarget::kKeep) return Fail(platform::ERROR_ALREADY_EXISTS);
     if (target->node->directory || target->node->ReadOnly()) {
-      return Fail(platform::kErrorAccessDenied);
+      return Fail(platform::ERROR_ACCESS_DENIED);
     }
   }
   source->folder->entries.erase(platform::UpperCase1252(source->name));
@@ -281,11 +281,11 @@ bool MemoryFileSystem::ReplaceFile(std::string_view replaced, std::string_view r
   auto target = Locate(replaced);
   auto source = Locate(replacement);
   if (!target || !source || !target->folder || !source->folder) {
-    return Fail(platform::kErrorPathNotFound);
+    return Fail(platform::ERROR_PATH_NOT_FOUND);
   }
-  if (!target->node || !source->node) return Fail(platform::kErrorFileNotFound);
+  if (!target->node || !source->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
   if (target->node->directory || source->node->directory || target->node->ReadOnly()) {
-    return Fail(platform::kErrorAccessDenied);
+    return Fail(platform::ERROR_ACCESS_DENIED);
   }
   // The replacement keeps the replaced file's attributes.
   source->node->attributes = target->node->attributes;
@@ -297,19 +297,19 @@ bool MemoryFileSystem::ReplaceFile(std::string_view replaced, std::string_view r
 
 bool MemoryFileSystem::DeleteFile(std::string_view path) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node) return Fail(platform::kErrorFileNotFound);
-  if (place->node->directory || place->node->ReadOnly()) return Fail(platform::kErrorAccessDenied);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
+  if (place->node->directory || place->node->ReadOnly()) return Fail(platform::ERROR_ACCESS_DENIED);
   place->folder->entries.erase(platform::UpperCase1252(place->name));
   return Succeed();
 }
 
 bool MemoryFileSystem::RemoveDirectory(std::string_view path) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node) return Fail(platform::kErrorFileNotFound);
-  if (!place->folder || !place->node->directory) return Fail(platform::kErrorAccessDenied);
-  if (!place->node->entries.empty()) return Fail(platform::kErrorDirectoryNotEmpty);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
+  if (!place->folder || !place->node->directory) return Fail(platform::ERROR_ACCESS_DENIED);
+  if (!place->node->entries.empty()) return Fail(platform::ERROR_DIR_NOT_EMPTY);
   place->folder->entries.erase(platform::UpperCase1252(place->name));
   return Succeed();
 }
@@ -319,9 +319,9 @@ bool MemoryFileSystem::CreateDirectories(std::string_view path) {
   for (std::size_t end = 2; end != std::string_view::npos;) {
     end = path.find_first_of("\\/", end + 1);
     auto place = Locate(path.substr(0, end));
-    if (!place) return Fail(platform::kErrorPathNotFound);
+    if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
     if (place->node) {
-      if (!place->node->directory) return Fail(platform::kErrorAlreadyExists);
+      if (!place->node->directory) return Fail(platform::ERROR_ALREADY_EXISTS);
       continue;
     }
     place->node = NewNode(true);
@@ -334,7 +334,7 @@ bool MemoryFileSystem::ListDirectory(std::string_view path,
                                      std::vector<platform::FolderEntry>& entries) {
   entries.clear();
   auto place = Locate(path);
-  if (!place || !place->node || !place->node->directory) return Fail(platform::kErrorPathNotFound);
+  if (!place || !place->node || !place->node->directory) return Fail(platform::ERROR_PATH_NOT_FOUND);
   for (const auto& [folded, entry] : place->node->entries) {
     entries.push_back({entry.first, entry.second->directory});
   }
@@ -344,7 +344,7 @@ bool MemoryFileSystem::ListDirectory(std::string_view path,
 std::uint32_t MemoryFileSystem::GetFileAttributes(std::string_view path) {
   auto place = Locate(path);
   if (!place || !place->node) {
-    Fail(place ? platform::kErrorFileNotFound : platform::kErrorPathNotFound);
+    Fail(place ? platform::ERROR_FILE_NOT_FOUND : platform::ERROR_PATH_NOT_FOUND);
     return platform::kInvalidFileAttributes;
   }
   Succeed();
@@ -355,8 +355,8 @@ std::uint32_t MemoryFileSystem::GetFileAttributes(std::string_view path) {
 
 bool MemoryFileSystem::SetFileAttributes(std::string_view path, std::uint32_t attributes) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node) return Fail(platform::kErrorFileNotFound);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
   place->node->attributes = attributes & kStoredAttributes;
   place->node->changed = clock_ += kClockStep;
   return Succeed();
@@ -365,11 +365,11 @@ bool MemoryFileSystem::SetFileAttributes(std::string_view path, std::uint32_t at
 bool MemoryFileSystem::SetFileDosTime(std::string_view path, std::uint16_t dosDate,
                                       std::uint16_t dosTime) {
   auto place = Locate(path);
-  if (!place) return Fail(platform::kErrorPathNotFound);
-  if (!place->node) return Fail(platform::kErrorFileNotFound);
+  if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  if (!place->node) return Fail(platform::ERROR_FILE_NOT_FOUND);
   const auto seconds =
       platform::UnixFromDosDateTime(static_cast<std::uint32_t>(dosDate) << 16 | dosTime);
-  if (!seconds) return Fail(platform::kErrorInvalidParameter);
+  if (!seconds) return Fail(platform::ERROR_INVALID_PARAMETER);
   place->node->modified = *seconds * 1'000'000'000;
   place->node->changed = clock_ += kClockStep;
   return Succeed();
@@ -377,7 +377,7 @@ bool MemoryFileSystem::SetFileDosTime(std::string_view path, std::uint16_t dosDa
 
 std::int64_t MemoryFileSystem::GetDiskFreeSpace(std::string_view path) {
   if (path.size() < 2 || path[1] != ':' || !drives_.contains(platform::UpperCase1252(path[0]))) {
-    Fail(platform::kErrorPathNotFound);
+    Fail(platform::ERROR_PATH_NOT_FOUND);
     return -1;
   }
   Succeed();
@@ -392,7 +392,7 @@ std::uint32_t MemoryFileSystem::GetLogicalDrives() {
 }
 
 std::string MemoryFileSystem::GetCurrentDirectory() {
-  if (currentDirectory.empty()) Fail(platform::kErrorPathNotFound);
+  if (currentDirectory.empty()) Fail(platform::ERROR_PATH_NOT_FOUND);
   else Succeed();
   return currentDirectory;
 }

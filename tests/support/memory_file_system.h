@@ -36,7 +36,7 @@ class MemoryFileSystem : public platform::FileSystem {
   // What GetCurrentDirectory answers.
   std::string currentDirectory;
 
-  std::uint32_t GetLastError() override { return lastError_; }
+  std::int32_t GetLastError() override { return lastError_; }
   std::unique_ptr<platform::File> OpenFile(std::string_view path, platform::FileAccess access,
                                            platform::FileCreation creation) override;
   bool GetFileStamp(std::string_view path, platform::FileStamp& stamp) override;
@@ -73,13 +73,13 @@ class MemoryFileSystem : public platform::FileSystem {
   std::shared_ptr<Node> NewNode(bool directory);
   void Touch(Node& node);
   bool Succeed();
-  bool Fail(std::uint32_t error);
-  std::nullptr_t Refuse(std::uint32_t error);
+  bool Fail(std::int32_t error);
+  std::nullptr_t Refuse(std::int32_t error);
 
   std::map<char, std::shared_ptr<Node>> drives_;
   std::uint64_t nextIndex_ = 1;
   std::int64_t clock_;
-  std::uint32_t lastError_ = platform::kErrorSuccess;
+  std::int32_t lastError_ = platform::ERROR_SUCCESS;
 };
 
 }  // namespace vk::testing

@@ -76,7 +76,7 @@ std::unique_ptr<Registry> OpenStore(const platform::Machine& machine) {
   if (status != platform::ERROR_SUCCESS) {
     std::string why = registry->LastStoreMessage();
     throw CommandError("cannot open the registry store " + machine.RegistryFile().string() + ": " +
-                       (why.empty() ? platform::RegistryErrorText(status) : why));
+                       (why.empty() ? platform::WindowsErrorText(status) : why));
   }
   return registry;
 }
@@ -146,7 +146,7 @@ void RunExport(const RegArguments& arguments) {
   if (status == platform::ERROR_FILE_NOT_FOUND)
     throw CommandError(arguments.first + ": no such key");
   if (status != platform::ERROR_SUCCESS) {
-    throw CommandError("cannot export: " + platform::RegistryErrorText(status));
+    throw CommandError("cannot export: " + platform::WindowsErrorText(status));
   }
   if (file.empty()) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -223,7 +223,7 @@ void RunQuery(const RegArguments& arguments) {
   if (status == platform::ERROR_FILE_NOT_FOUND)
     throw CommandError(arguments.first + ": no such key");
   if (status != platform::ERROR_SUCCESS) {
-    throw CommandError(arguments.first + ": " + platform::RegistryErrorText(status));
+    throw CommandError(arguments.first + ": " + platform::WindowsErrorText(status));
   }
   std::string fullName = Printable(platform::FullRegKeyName(key));
   while (fullName.size() > 1 && fullName.back() == '\\') fullName.pop_back();
@@ -237,7 +237,7 @@ void RunQuery(const RegArguments& arguments) {
                          (arguments.second.empty() ? "(Default)" : "\"" + arguments.second + "\""));
     }
     if (status != platform::ERROR_SUCCESS) {
-      throw CommandError(arguments.first + ": " + platform::RegistryErrorText(status));
+      throw CommandError(arguments.first + ": " + platform::WindowsErrorText(status));
     }
     std::cout << fullName << '\n';
     ShowValue(platform::FromUtf8(arguments.second), value);
@@ -250,7 +250,7 @@ void RunQuery(const RegArguments& arguments) {
   if (status == platform::ERROR_SUCCESS) status = registry->EnumerateSubKeys(handle, &subKeys);
   registry->RegCloseKey(handle);
   if (status != platform::ERROR_SUCCESS) {
-    throw CommandError(arguments.first + ": " + platform::RegistryErrorText(status));
+    throw CommandError(arguments.first + ": " + platform::WindowsErrorText(status));
   }
   std::cout << fullName << '\n';
   for (const platform::NamedRegistryValue& value : values) ShowValue(value.name, value.value);
