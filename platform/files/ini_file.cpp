@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
 #include "platform/files/file_system.h"
 
 // How writes stay durable and cheap.
@@ -685,9 +686,15 @@ class TIniFile::Document {
     const bool exists = files_.FileExists(fileName_);
     std::unique_ptr<File> file;
     std::string temporary;
+    // Beside the file and named after it, hidden on the host: C:\a\b.ini
+    // writes C:\a\.b.ini.vk-PID-N. Wherever the split falls in the last
+    // name, the new name stays in the file's folder.
+    constexpr auto kSeparators = PathSeparators::kBackslashSlashColon;
+    const std::string prefix = std::string(FolderPart(fileName_, kSeparators)) + "." +
+                               std::string(FileNamePart(fileName_, kSeparators)) + ".vk-" +
+                               std::to_string(::getpid()) + "-";
     for (int attempt = 0; !file; ++attempt) {
-      temporary = fileName_ + ".vk-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(++temporaryCounter_);
+      temporary = prefix + std::to_string(++temporaryCounter_);
       file = files_.OpenFile(temporary, FileAccess::kWrite, FileCreation::kCreateNew);
       if (!file && (files_.GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
         Fail(files_.GetLastError());

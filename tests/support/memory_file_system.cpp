@@ -5,6 +5,7 @@
 
 #include "platform/base/dos_time.h"
 #include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
 
 namespace vk::testing {
 
@@ -18,6 +19,8 @@ namespace {
 // The clock starts at 2025-01-01 00:00:00 UTC and moves 1 ms a change.
 constexpr std::int64_t kClockStart = std::int64_t{1'735'689'600} * 1'000'000'000;
 constexpr std::int64_t kClockStep = 1'000'000;
+// Both separators lead from folder to folder, as on the machine.
+constexpr auto kSeparators = platform::PathSeparators::kBackslashSlash;
 constexpr std::uint32_t kStoredAttributes = platform::kAttributeReadOnly |
                                             platform::kAttributeHidden |
                                             platform::kAttributeSystem | platform::kAttributeArchive;
@@ -136,29 +139,26 @@ void MemoryFileSystem::Touch(Node& node) {
 }
 
 std::optional<MemoryFileSystem::Place> MemoryFileSystem::Locate(std::string_view path) {
-  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  if (!platform::HasDriveLetter(path)) return std::nullopt;
   auto drive = drives_.find(platform::UpperCase1252(path[0]));
   if (drive == drives_.end()) return std::nullopt;
-  std::vector<std::string> parts;
-  for (std::size_t at = 2; at <= path.size();) {
-    std::size_t end = std::min(path.find_first_of("\\/", at), path.size());
-    std::string part(path.substr(at, end - at));
+  std::vector<std::string_view> parts;
+  for (std::string_view part : platform::PathParts(path.substr(2), kSeparators)) {
     if (part == "..") {
       if (parts.empty()) return std::nullopt;
       parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
+      parts.push_back(part);
     }
-    at = end + 1;
   }
   Place place{nullptr, {}, drive->second};
-  for (std::string& part : parts) {
+  for (std::string_view part : parts) {
     // Only an existing folder leads on.
     if (!place.node || !place.node->directory) return std::nullopt;
     place.folder = std::move(place.node);
     auto found = place.folder->entries.find(platform::UpperCase1252(part));
     place.node = found == place.folder->entries.end() ? nullptr : found->second.second;
-    place.name = std::move(part);
+    place.name = part;
   }
   return place;
 }
@@ -166,8 +166,8 @@ std::optional<MemoryFileSystem::Place> MemoryFileSystem::Locate(std::string_view
 bool MemoryFileSystem::PutFile(std::string_view path, std::string_view bytes) {
   auto place = Locate(path);
   if (!place) {
-    const std::size_t last = path.find_last_of("\\/");
-    if (last == std::string_view::npos || !CreateDirectories(path.substr(0, last))) return false;
+    const std::string_view folder = platform::FolderPart(path, kSeparators);
+    if (folder.empty() || !CreateDirectories(folder)) return false;
     place = Locate(path);
   }
   if (!place || !place->folder || (place->node && place->node->directory)) return false;
@@ -316,9 +316,11 @@ bool MemoryFileSystem::RemoveDirectory(std::string_view path) {
 
 bool MemoryFileSystem::CreateDirectories(std::string_view path) {
   // Each folder on the way, from the drive's root down.
-  for (std::size_t end = 2; end != std::string_view::npos;) {
-    end = path.find_first_of("\\/", end + 1);
-    auto place = Locate(path.substr(0, end));
+  if (!platform::HasDriveLetter(path)) return Fail(platform::ERROR_PATH_NOT_FOUND);
+  std::string folder(platform::DrivePart(path));
+  for (std::string_view part : platform::PathParts(path.substr(2), kSeparators)) {
+    folder.append("\\").append(part);
+    auto place = Locate(folder);
     if (!place) return Fail(platform::ERROR_PATH_NOT_FOUND);
     if (place->node) {
       if (!place->node->directory) return Fail(platform::ERROR_ALREADY_EXISTS);
