@@ -1,5 +1,6 @@
 #include "core/file_entry.h"
 
+#include "core/numbered_key.h"
 #include "platform/base/windows_path.h"
 #include "platform/files/ini_file.h"
 
@@ -13,6 +14,15 @@ std::string OptionSection(int component) { return "Option_" + std::to_string(com
 
 std::string ComponentFolderKey(int component, int number) {
   return "d" + std::to_string(component) + "_" + std::to_string(number);
+}
+
+std::optional<ComponentFolderNumber> ParseComponentFolderKey(std::string_view key) {
+  const std::size_t underscore = key.find('_');
+  if (underscore == std::string_view::npos) return std::nullopt;
+  const std::int32_t component = NumberAfter(key.substr(0, underscore), "d");
+  const std::int32_t number = NumberAfter(key.substr(underscore), "_");
+  if (component < 1 || component > kOptionCount || number < 1) return std::nullopt;
+  return ComponentFolderNumber{static_cast<int>(component), number};
 }
 
 std::optional<FileEntry> ReadFileEntry(const platform::TIniFile& description, int component,

@@ -38,6 +38,13 @@ struct FileEntry {
 std::string OptionSection(int component);
 // "dK_N" of [directories], folder N of component K.
 std::string ComponentFolderKey(int component, int number);
+// Component K (1 to kOptionCount) and N (from 1) of a key "dK_N", letter
+// case ignored; no value for any other key.
+struct ComponentFolderNumber {
+  int component = 0;
+  std::int32_t number = 0;
+};
+std::optional<ComponentFolderNumber> ParseComponentFolderKey(std::string_view key);
 
 // File N (from 1) of component K, with the defaults of missing keys; no
 // value when fN is missing, which ends the list.

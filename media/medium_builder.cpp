@@ -23,7 +23,7 @@
 #include "media/medium_checker.h"
 #include "media/medium_files.h"
 #include "media/medium_plan.h"
-#include "media/numbered_key.h"
+#include "core/numbered_key.h"
 #include "media/product_folder.h"
 #include "media/volume_writer.h"
 #include "platform/base/code_page.h"
@@ -419,7 +419,7 @@ class Builder {
       const std::string section = core::OptionSection(component);
       edits.Remove(section, [](std::string_view key) {
         for (std::string_view prefix : {"f", "d", "s", "p", "z", "folder"}) {
-          if (NumberAfter(key, prefix) > 0) return true;
+          if (core::NumberAfter(key, prefix) > 0) return true;
         }
         return false;
       });

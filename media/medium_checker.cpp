@@ -16,7 +16,7 @@
 #include "media/folder_files.h"
 #include "media/ini_lint.h"
 #include "media/medium_files.h"
-#include "media/numbered_key.h"
+#include "core/numbered_key.h"
 #include "media/picture_archive.h"
 #include "media/volume_span_stream.h"
 #include "platform/base/code_page.h"
@@ -106,7 +106,7 @@ class Checker {
     for (fs::directory_iterator it(files_.Folder(), error), end; !error && it != end;
          it.increment(error)) {
       const std::string name = platform::FromUtf8(it->path().filename().string());
-      const std::int32_t number = NumberAfter(name, "disk");
+      const std::int32_t number = core::NumberAfter(name, "disk");
       if (number > 0 && it->is_directory(error)) disks.emplace(number, name + "\\");
     }
     for (const auto& [number, folder] : disks) searched_.push_back(folder);
@@ -178,7 +178,7 @@ class Checker {
                       std::int32_t last, const std::string& why) {
     for (const std::string& key : ini_->ReadSection(section)) {
       for (std::string_view prefix : prefixes) {
-        if (NumberAfter(key, prefix) > last) {
+        if (core::NumberAfter(key, prefix) > last) {
           problems_.Warning(KeyPlace(section, key), "never read: " + why);
         }
       }
@@ -190,7 +190,7 @@ class Checker {
     std::int32_t highest = 0;
     for (const std::string& key : ini_->ReadSection(section)) {
       for (std::string_view prefix : prefixes)
-        highest = std::max(highest, NumberAfter(key, prefix));
+        highest = std::max(highest, core::NumberAfter(key, prefix));
     }
     return highest;
   }

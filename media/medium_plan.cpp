@@ -7,7 +7,7 @@
 #include <map>
 #include <numeric>
 
-#include "media/numbered_key.h"
+#include "core/numbered_key.h"
 #include "media/picture_archive.h"
 #include "media/problem.h"
 #include "platform/base/code_page.h"
@@ -41,13 +41,10 @@ class ComponentFolders {
  public:
   explicit ComponentFolders(const TIniFile& description) {
     for (const std::string& key : description.ReadSection("directories")) {
-      const std::size_t underscore = key.find('_');
-      if (underscore == std::string::npos) continue;
-      const std::int32_t component = NumberAfter(key.substr(0, underscore), "d");
-      const std::int32_t number = NumberAfter(key.substr(underscore), "_");
-      if (component < 1 || component > core::kOptionCount || number < 1) continue;
-      folders_[component][number] = description.ReadString("directories", key, "");
-      highest_ = std::max(highest_, number);
+      const auto parsed = core::ParseComponentFolderKey(key);
+      if (!parsed) continue;
+      folders_[parsed->component][parsed->number] = description.ReadString("directories", key, "");
+      highest_ = std::max(highest_, parsed->number);
     }
   }
 
@@ -139,10 +136,10 @@ void PlanWholeFolders(const TIniFile& description, const ProductFolder& product,
 void PlanFileReferences(const TIniFile& description, const MediumPlan& plan,
                         std::string_view section, std::vector<KeyValue>& replaced) {
   for (const std::string& key : description.ReadSection(section)) {
-    const std::int32_t number = NumberAfter(key, "f");
+    const std::int32_t number = core::NumberAfter(key, "f");
     if (number == 0) continue;
     const std::string value = description.ReadString(section, key, "");
-    if (IsIniNumber(value)) continue;
+    if (core::IsIniNumber(value)) continue;
     const std::string place = KeyPlace(section, key);
     const std::string componentKey = "o" + std::to_string(number);
     const std::int32_t component =
