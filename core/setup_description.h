@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/install_option.h"
 #include "platform/files/ini_file.h"
@@ -17,6 +18,10 @@ namespace vk::core {
 
 inline constexpr int kTextCount = 60;
 inline constexpr int kStartTextCount = 54;
+
+// Where a compressed picture is expanded to be loaded; the backdrop paints
+// from it, and the end of the program deletes it.
+inline constexpr std::string_view kTemporaryPicture = "C:\\temp\\vmk.bmp";
 
 // The texts l1 to l60 of [language]; l55 to l60 are read only by the run.
 class TextTable {

@@ -60,10 +60,10 @@ int RunSetup(toolkit::TApplication& application, const core::ProgramContext& con
   if (windows.main->StartupFailed()) return 0;
   if (!state.DescriptionLoaded) return 1;
   application.CreateForm(windows.trailer, state);
-  CreateLinkedForm<install::Tabbruch>(application, windows.abbruch);
+  CreateLinkedForm<install::Tabbruch>(application, windows.abbruch, context, state);
   CreateLinkedForm<wizard::Tleader>(application, windows.leader, state, windows);
-  CreateLinkedForm<install::Tcopying>(application, windows.copying);
-  CreateLinkedForm<install::Tcomplete>(application, windows.complete);
+  CreateLinkedForm<install::Tcopying>(application, windows.copying, context, state, windows);
+  CreateLinkedForm<install::Tcomplete>(application, windows.complete, context, state);
   CreateLinkedForm<wizard::Tdlg_folder>(application, windows.dlg_folder, state);
 
   application.Run();
