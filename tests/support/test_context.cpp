@@ -4,11 +4,13 @@
 
 namespace vk::testing {
 
-TestContext::TestContext(TestMachine& test)
+TestContext::TestContext(TestMachine& test) : TestContext(test, test.Files()) {}
+
+TestContext::TestContext(TestMachine& test, platform::FileSystem& files)
     : registry_(platform::OpenMachineRegistry(test.Machine())),
       services_(platform::Services::Recording(test.Machine())),
       context_{.machine = test.Machine(),
-               .files = test.Files(),
+               .files = files,
                .registry = *registry_,
                .services = *services_} {}
 

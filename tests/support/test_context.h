@@ -17,6 +17,9 @@ class TestContext {
  public:
   // test must outlive the context.
   explicit TestContext(TestMachine& test);
+  // The same with other file functions for the machine (a wrapper of
+  // test.Files()), which must outlive the context too.
+  TestContext(TestMachine& test, platform::FileSystem& files);
 
   const core::ProgramContext& Context() const { return context_; }
 
