@@ -14,6 +14,8 @@
 #include <system_error>
 
 #include "platform/base/dos_time.h"
+#include "platform/base/windows_case.h"
+#include "platform/base/windows_path.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_map.h"
 
@@ -25,6 +27,18 @@ namespace {
 constexpr const char* kAttributeName = "user.velmor-kit.attributes";
 constexpr std::uint32_t kStoredAttributes = kAttributeHidden | kAttributeSystem | kAttributeArchive;
 constexpr mode_t kNewFileMode = 0644;
+// Windows starts any file named as a program; the host needs the execute
+// bit for it, so a program an installation copies (or the uninstaller it
+// puts in the Windows folder) can be started through WinExec and menus.
+constexpr mode_t kNewProgramMode = 0755;
+
+mode_t NewFileMode(std::string_view windowsPath) {
+  const std::string_view name = FileNamePart(windowsPath, PathSeparators::kBackslashSlash);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return kNewFileMode;
+  const std::string extension = UpperCase1252(name.substr(dot));
+  return extension == ".EXE" || extension == ".COM" ? kNewProgramMode : kNewFileMode;
+}
 
 std::int32_t WindowsError(int error) {
   switch (error) {
@@ -226,7 +240,7 @@ class HostFileSystem : public FileSystem {
     flags |= access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
     if (creation == FileCreation::kCreateAlways) flags |= O_CREAT | O_TRUNC;
     if (creation == FileCreation::kCreateNew) flags |= O_CREAT | O_EXCL;
-    const int descriptor = ::open(host->c_str(), flags, kNewFileMode);
+    const int descriptor = ::open(host->c_str(), flags, NewFileMode(path));
     if (descriptor < 0) {
       return Refuse(errno == EEXIST ? ERROR_FILE_EXISTS : WindowsErrorAt(errno, *host));
     }
@@ -271,7 +285,8 @@ class HostFileSystem : public FileSystem {
       if (existing == ExistingTarget::kKeep) return lastError_.Fail(ERROR_FILE_EXISTS);
       if (GetAttributes(*target) & kAttributeReadOnly) return lastError_.Fail(ERROR_ACCESS_DENIED);
     }
-    Descriptor out(::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    Descriptor out(
+        ::open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, NewFileMode(to)));
     if (out.Get() < 0) return lastError_.Fail(WindowsErrorAt(errno, *target));
     if (int error = CopyContents(in.Get(), out.Get()); error != 0) {
       return lastError_.Fail(WindowsError(error));

@@ -3,6 +3,7 @@
 // and what the user saw.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -127,6 +128,8 @@ TEST_P(InstallationModes, InstallTheProductWithItsLogRegistryAndMenu) {
 
   ExpectProductInstalled(installation, true);
   EXPECT_EQ(installation.ReadFile("C:\\WINDOWS\\uninst-vk.exe"), "uninstaller stand-in\r\n");
+  // It is started as a program once the run is rolled back.
+  EXPECT_EQ(::access(installation.HostPath("C:\\WINDOWS\\uninst-vk.exe").c_str(), X_OK), 0);
   ExpectOnlyTheLogLeft(installation);
   EXPECT_FALSE(installation.ReadFile("C:\\temp\\vmk.bmp").has_value());
   ExpectRegistered(installation);

@@ -53,6 +53,23 @@ TEST_F(FileSystemTest, CopyReplacesUnlessAskedToKeepAndKeepsTheTime) {
   EXPECT_FALSE(files.CopyFile("C:\\a.txt", "C:\\no\\such\\folder\\a.txt", ExistingTarget::kReplace));
 }
 
+// A program an installation puts on the machine must start through WinExec.
+TEST_F(FileSystemTest, NewProgramsAreExecutableOnTheHost) {
+  WriteFile(test.DriveC() / "a.txt", "data");
+  auto executable = [&](const char* name) {
+    struct stat info {};
+    return ::stat((test.DriveC() / name).c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+  };
+  ASSERT_TRUE(files.OpenFile("C:\\tool.exe", FileAccess::kWrite, FileCreation::kCreateAlways));
+  ASSERT_TRUE(files.OpenFile("C:\\notes.txt", FileAccess::kWrite, FileCreation::kCreateNew));
+  ASSERT_TRUE(files.CopyFile("C:\\a.txt", "C:\\run.COM", ExistingTarget::kReplace));
+  ASSERT_TRUE(files.CopyFile("C:\\a.txt", "C:\\b.txt", ExistingTarget::kReplace));
+  EXPECT_TRUE(executable("tool.exe"));
+  EXPECT_TRUE(executable("run.COM"));
+  EXPECT_FALSE(executable("notes.txt"));
+  EXPECT_FALSE(executable("b.txt"));
+}
+
 TEST_F(FileSystemTest, ReadOnlyFilesRefuseReplacementAndDeletion) {
   WriteFile(test.DriveC() / "a.txt", "new");
   WriteFile(test.DriveC() / "locked.txt", "keep");
