@@ -1,5 +1,7 @@
 #include "tests/support/fault_injecting_file_system.h"
 
+#include <csignal>
+
 namespace vk::testing {
 
 using platform::ExistingTarget;
@@ -12,6 +14,7 @@ std::int32_t ErrorOf(Fault fault) {
     case Fault::kDiskFull: return platform::ERROR_DISK_FULL;
     case Fault::kIoError: return platform::ERROR_IO_DEVICE;
     case Fault::kMissingFile: return platform::ERROR_FILE_NOT_FOUND;
+    case Fault::kKill: break;
   }
   return platform::ERROR_IO_DEVICE;
 }
@@ -69,6 +72,7 @@ bool FaultInjectingFileSystem::Due(FileCall kind) {
   if (plan_.at == 0 || (plan_.kind != kind && plan_.kind != FileCall::kAny)) return false;
   const int count = Calls(plan_.kind);
   if (count < plan_.at || (count > plan_.at && plan_.repeat == FaultRepeat::kOnce)) return false;
+  if (plan_.fault == Fault::kKill) ::raise(SIGKILL);
   ++faultsInjected_;
   lastError_ = ErrorOf(plan_.fault);
   return true;

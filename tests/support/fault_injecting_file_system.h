@@ -54,6 +54,10 @@ enum class Fault {
   kDiskFull,     // ERROR_DISK_FULL
   kIoError,      // ERROR_IO_DEVICE
   kMissingFile,  // ERROR_FILE_NOT_FOUND
+  // The process kills itself with SIGKILL before the call does anything,
+  // as a kill at that moment would; for tests that run the work in a
+  // child process and look at what it left.
+  kKill,
 };
 
 enum class FaultRepeat { kOnce, kFromThenOn };
