@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   vk::cli::AddRegCommand(app);
   vk::cli::AddIniCommand(app);
   vk::cli::AddArchiveCommand(app);
+  vk::cli::AddInstalledCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

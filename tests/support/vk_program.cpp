@@ -14,7 +14,16 @@ namespace vk::testing {
 
 std::filesystem::path VkProgram() { return std::filesystem::path(VK_BINARY_DIR) / "tools" / "vk"; }
 
+std::filesystem::path UninstallerProgram() {
+  return std::filesystem::path(VK_BINARY_DIR) / "tools" / "uninst-vk";
+}
+
 VkRun RunVk(const std::vector<std::string>& arguments, const VkRunOptions& options) {
+  return RunProgram(VkProgram(), arguments, options);
+}
+
+VkRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const VkRunOptions& options) {
   const TemporaryFolder folder;
   const std::string input = (folder / "stdin").string();
   const std::string out = (folder / "stdout").string();
@@ -26,7 +35,7 @@ VkRun RunVk(const std::vector<std::string>& arguments, const VkRunOptions& optio
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> command = {VkProgram().string()};
+  std::vector<std::string> command = {program.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<std::string> variables = EnvironmentWith(options.environment);
   pid_t child = -1;
@@ -37,7 +46,7 @@ VkRun RunVk(const std::vector<std::string>& arguments, const VkRunOptions& optio
     throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));
   }
   int status = 0;
-  if (waitpid(child, &status, 0) != child) throw std::runtime_error("lost the vk process");
+  if (waitpid(child, &status, 0) != child) throw std::runtime_error("lost the process " + command.front());
 
   VkRun run;
   run.exitCode = ExitCodeOf(status);

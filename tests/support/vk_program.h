@@ -1,7 +1,7 @@
 #pragma once
-// The built vk program run as people on the host run it: a process of its
-// own, the arguments as bytes with no shell in between, and what it wrote
-// to its standard output and error.
+// The built programs (vk, uninst-vk) run as people on the host run them: a
+// process of its own, the arguments as bytes with no shell in between, and
+// what it wrote to its standard output and error.
 
 #include <filesystem>
 #include <map>
@@ -21,11 +21,15 @@ struct VkRunOptions {
   std::map<std::string, std::string> environment;  // replaced or added
 };
 
-// The vk program of this build.
+// The vk and uninst-vk programs of this build.
 std::filesystem::path VkProgram();
+std::filesystem::path UninstallerProgram();
 
 // Runs vk with the arguments to its end. Throws std::runtime_error when it
 // cannot be started.
 VkRun RunVk(const std::vector<std::string>& arguments, const VkRunOptions& options = {});
+// Runs another program the same way.
+VkRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const VkRunOptions& options = {});
 
 }  // namespace vk::testing

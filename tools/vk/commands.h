@@ -11,5 +11,7 @@ void AddProgmanCommand(CLI::App& app);
 void AddRegCommand(CLI::App& app);
 void AddIniCommand(CLI::App& app);
 void AddArchiveCommand(CLI::App& app);
+// vk installed and vk uninstall.
+void AddInstalledCommands(CLI::App& app);
 
 }  // namespace vk::cli
