@@ -245,8 +245,7 @@ void WriteUndoRecord(platform::TIniFile& log, std::int32_t number, const UndoRec
 
 UndoRecords ReadUndoRecords(const platform::TIniFile& log) {
   UndoRecords result;
-  result.sectionPresent = log.SectionExists(kUndoSection);
-  if (!result.sectionPresent) return result;
+  if (!log.SectionExists(kUndoSection)) return result;
   const std::int32_t total = log.ReadInteger(kUndoSection, "total", 0);
   std::map<std::int32_t, RecordFields> byNumber;
   for (const std::string& key : log.ReadSection(kUndoSection)) {

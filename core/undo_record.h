@@ -97,7 +97,6 @@ struct UndoRecords {
   std::vector<UndoRecord> records;
   // One line for each record that could not be read ("[undo] n3: ...").
   std::vector<std::string> malformed;
-  bool sectionPresent = false;
 };
 
 // Reads the records 1..[undo] total that exist; the time it takes grows with

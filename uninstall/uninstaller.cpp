@@ -48,7 +48,7 @@ class Removal {
         log_(log),
         area_(area),
         progress_(progress),
-        withRecords_(log.undo.sectionPresent) {}
+        withRecords_(!log.undo.records.empty()) {}
 
   UninstallReport Run();
 
@@ -97,6 +97,8 @@ class Removal {
   std::map<std::string, FolderToRemove> folders_;  // by PathKey
   std::set<std::string> restoredNow_;
   std::set<std::string> keptBackups_;
+  // Files of the installation that stay, each named in the report already.
+  std::set<std::string> leftFiles_;
 };
 
 UninstallReport Removal::Run() {
@@ -171,11 +173,13 @@ void Removal::DeleteInstalledFile(const std::string& path, const core::FileStamp
     platform::FileStamp now;
     if (files_.GetFileStamp(path, now) && (now.size != stamp->size || now.modified != stamp->modified)) {
       Leave(path + ": changed since the installation, left as it is");
+      leftFiles_.insert(PathKey(path));
       return;
     }
   }
   if (!files_.DeleteFile(path)) {
     Leave(path + ": cannot be removed (" + ErrorText() + ")");
+    leftFiles_.insert(PathKey(path));
     return;
   }
   ++report_.removed;
@@ -388,7 +392,8 @@ void Removal::ReportWhatStays() {
       child.parts.push_back(entry.name);
       // Copies kept for files the user changed are named with those files;
       // files put back were there before the installation.
-      if (keptBackups_.contains(PathKey(child)) || replaced_.contains(PathKey(child))) continue;
+      const std::string key = PathKey(child);
+      if (keptBackups_.contains(key) || replaced_.contains(key) || leftFiles_.contains(key)) continue;
       auto known = folders_.find(PathKey(child));
       if (known == folders_.end() || !files_.DirectoryExists(child.Text())) added.push_back(entry.name);
     }

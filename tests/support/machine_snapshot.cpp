@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "platform/registry/reg_file.h"
 #include "platform/registry/registry.h"
@@ -173,6 +174,24 @@ std::vector<std::string> SnapshotDifferences(const MachineSnapshot& before,
     if (!before.desktop.contains(name)) differences.push_back("desktop new: " + name);
   }
   return differences;
+}
+
+std::set<std::string> ChangedEntries(const MachineSnapshot& before, const MachineSnapshot& after) {
+  std::set<std::string> changed;
+  auto compare = [&](const auto& a, const auto& b) {
+    for (const auto& [name, entry] : a) {
+      auto other = b.find(name);
+      if (other == b.end() || !(other->second == entry)) changed.insert(name);
+    }
+  };
+  compare(before.files, after.files);
+  compare(after.files, before.files);
+  compare(before.desktop, after.desktop);
+  compare(after.desktop, before.desktop);
+  std::set_symmetric_difference(before.registry.begin(), before.registry.end(),
+                                after.registry.begin(), after.registry.end(),
+                                std::inserter(changed, changed.end()));
+  return changed;
 }
 
 ::testing::AssertionResult SameMachine(const MachineSnapshot& before, const MachineSnapshot& after) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ MachineSnapshot TakeSnapshot(TestMachine& machine, platform::Registry& registry,
 // One line per difference, empty when there is none.
 std::vector<std::string> SnapshotDifferences(const MachineSnapshot& before,
                                              const MachineSnapshot& after);
+
+// The names of what differs: file paths, registry lines ("[KEY]" or "[KEY]
+// value") and desktop files; for telling what a piece of work touched.
+std::set<std::string> ChangedEntries(const MachineSnapshot& before, const MachineSnapshot& after);
 
 // For EXPECT_TRUE: succeeds when the snapshots are equal, else lists every
 // difference.

@@ -11,7 +11,7 @@
 #include "platform/shell/services.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fault_injecting_file_system.h"
-#include "tests/uninstall/uninstall_fixture.h"
+#include "tests/support/product_machine.h"
 #include "uninstall/installation_log.h"
 #include "uninstall/uninstaller.h"
 

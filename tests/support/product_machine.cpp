@@ -1,4 +1,4 @@
-#include "tests/uninstall/uninstall_fixture.h"
+#include "tests/support/product_machine.h"
 
 #include <sstream>
 

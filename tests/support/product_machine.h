@@ -9,7 +9,7 @@
 #include "tests/support/machine_snapshot.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_machine.h"
-#include "tests/uninstall/hand_installation.h"
+#include "tests/support/hand_installation.h"
 
 namespace vk::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/uninstall/hand_installation.h"
+#include "tests/support/hand_installation.h"
 
 #include <stdexcept>
 
