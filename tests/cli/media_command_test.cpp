@@ -100,14 +100,25 @@ TEST_F(MediaCommandTest, BadArgumentsAreOneLine) {
   }
 }
 
-TEST_F(MediaCommandTest, AMissingDefaultUninstallerIsNamed) {
-  if (fs::exists(vk::testing::VkProgram().parent_path() / "uninst-vk")) {
-    GTEST_SKIP() << "uninst-vk is built";
-  }
-  const VkRun run =
-      RunVk({"media", "build", (fs::path(VK_SOURCE_DIR) / "demo/product").string(), "--description",
-             (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(), "-o",
-             (temp / "medium").string(), "--setup", (temp / "setup").string()});
+// Without --uninstaller the medium carries uninst-vk from beside vk; a vk
+// with none beside it says so.
+TEST_F(MediaCommandTest, TheDefaultUninstallerIsTheOneBesideVk) {
+  const std::vector<std::string> arguments = {
+      "media", "build", (fs::path(VK_SOURCE_DIR) / "demo/product").string(), "--description",
+      (fs::path(VK_SOURCE_DIR) / "demo/template/setup.inf").string(), "--setup",
+      (temp / "setup").string(), "-o"};
+  std::vector<std::string> withDefault = arguments;
+  withDefault.push_back((temp / "medium").string());
+  const VkRun built = RunVk(withDefault);
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_EQ(vk::testing::ReadFile(temp / "medium" / "uninst.ex_"),
+            vk::testing::ReadFile(vk::testing::UninstallerProgram()));
+
+  fs::create_directories(temp / "alone");
+  fs::copy_file(vk::testing::VkProgram(), temp / "alone" / "vk");
+  std::vector<std::string> withoutOne = arguments;
+  withoutOne.push_back((temp / "other").string());
+  const VkRun run = vk::testing::RunProgram(temp / "alone" / "vk", withoutOne);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("no uninstaller uninst-vk beside vk"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("--uninstaller"), std::string::npos) << run.err;
