@@ -5,6 +5,7 @@
 
 #include "compress/archive_exceptions.h"
 #include "compress/archiver.h"
+#include "core/installed_software.h"
 #include "core/numbered_key.h"
 #include "install/gauge_values.h"
 #include "install/reg_import_preview.h"
@@ -227,7 +228,7 @@ void WriteUninstallEntry(RunContext& run) {
         std::chrono::system_clock::now().time_since_epoch().count()));
     name = "vmk-" + std::to_string(std::uniform_int_distribution<int>(0, 99998)(generator));
   }
-  const std::string path = std::string(kUninstallListKey) + name;
+  const std::string path = std::string(core::kUninstallKeyPath) + "\\" + name;
   run.undo.BeforeCreatingKey(platform::HKEY_LOCAL_MACHINE, path);
   platform::Registry& registry = run.program.registry;
   HKEY key{};

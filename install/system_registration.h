@@ -32,8 +32,4 @@ void RegisterSystemKeys(RunContext& run);
 // line that uninstalls it.
 void WriteUninstallEntry(RunContext& run);
 
-// The key of the list of installed software, below HKEY_LOCAL_MACHINE.
-inline constexpr std::string_view kUninstallListKey =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 }  // namespace vk::install
