@@ -44,6 +44,9 @@ struct HostileCase {
   const char* expected;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
+
 const HostileCase kCases[] = {
     {"FileWithDotDot",
      [](auto& log, auto&) { log.WriteString("files", "f4", "\\..\\Sibling\\file.txt"), log.WriteInteger("files", "total", 4); },
