@@ -119,26 +119,31 @@ void TArchiver::ExpandEntry(TStream& dest, TStream& source, std::int32_t Sources
                             std::uint32_t Checksum, bool Locked) {
   if (Locked && Key == 0) throw EInvalidKey();
   std::uint32_t sum = 0;
+  // Data that ran dry long before the size its header claims is damaged,
+  // whatever sum the part made from it has.
+  bool intact = true;
   switch (Kind) {
     case MethodKind::mkStored:
       if (Sourcesize > 0) dest.CopyFrom(source, Sourcesize);
       break;
     case MethodKind::mkRLE:
-    case MethodKind::mkLZH:
-      sum = RunCodec(OnShowProgress, dest, source, CodecDirection::kExpanding, Kind, Destsize,
-                     Sourcesize)
-                .checksum;
+    case MethodKind::mkLZH: {
+      const CodecResult result = RunCodec(OnShowProgress, dest, source, CodecDirection::kExpanding,
+                                          Kind, Destsize, Sourcesize);
+      sum = result.checksum;
+      intact = !result.inputRanDry;
       break;
+    }
     case MethodKind::mkCustom:
       if (OnExpand) OnExpand(dest, source, Sourcesize, Destsize, CompressID, sum);
       break;
     default:
       break;
   }
-  if (Kind == MethodKind::mkStored || sum == Checksum) return;
+  if (Kind == MethodKind::mkStored || (intact && sum == Checksum)) return;
   if (!Locked) throw EBadChecksum();
   // The key never changes the data; it only offsets the stored checksum.
-  if (sum + static_cast<std::uint32_t>(Key) != Checksum) throw EInvalidKey();
+  if (!intact || sum + static_cast<std::uint32_t>(Key) != Checksum) throw EInvalidKey();
 }
 
 MethodKind TArchiver::MethodKindOf(const std::string& CompressID) {

@@ -83,7 +83,8 @@ class TArchiver {
   // normal return Names holds the paths written, in order.
   void ExpandArchive(vk::platform::TStream& Archive, NameList* Names = nullptr);
   // Expands one entry's data from source (at the data) into dest, then
-  // tests its checksum and lock key.
+  // tests its checksum and lock key. LZH data that runs dry long before
+  // Destsize fails the test whatever its sum (decoding stops there).
   void ExpandEntry(vk::platform::TStream& dest, vk::platform::TStream& source,
                    std::int32_t Sourcesize, std::int32_t Destsize, MethodKind Kind,
                    const std::string& CompressID, std::uint32_t Checksum, bool Locked);

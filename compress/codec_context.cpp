@@ -54,14 +54,24 @@ CodecContext::CodecContext(const TShowProgressEvent& progress, vk::platform::TSt
 
 CodecContext::~CodecContext() = default;
 
+std::uint8_t CodecContext::PastEnd() {
+  ++bytesPastEnd_;
+  return 0;
+}
+
 std::uint8_t CodecContext::RefillAndRead() {
   inputSum_ += ByteSum(inputBuffer_.get(), inputCursor_);
   inputCursor_ = inputEnd_ = inputBuffer_.get();
   endOfInput_ = true;
-  if (cancelled_ || remaining_ == 0) return 0;
+  if (cancelled_ || remaining_ == 0) return PastEnd();
   if (remaining_ < chunkSize_) chunkSize_ = remaining_;
   const std::int32_t read = source_.Read(inputBuffer_.get(), chunkSize_);
-  if (read <= 0) return 0;
+  if (read <= 0) {
+    // A read of nothing ends the input: the stream is not asked again for
+    // each byte a decoder still wants.
+    remaining_ = 0;
+    return PastEnd();
+  }
   remaining_ -= read;
   inputEnd_ = inputBuffer_.get() + read;
   if (progress_) {
@@ -73,7 +83,7 @@ std::uint8_t CodecContext::RefillAndRead() {
       // The bytes of this chunk are never handed out.
       cancelled_ = true;
       inputEnd_ = inputBuffer_.get();
-      return 0;
+      return PastEnd();
     }
   }
   std::this_thread::yield();
@@ -137,7 +147,7 @@ CodecResult RunCodec(const TShowProgressEvent& progress, vk::platform::TStream& 
     if (kind == MethodKind::mkRLE) {
       RleDecode(context);
     } else if (kind == MethodKind::mkLZH) {
-      LzhDecode(context, Destsize);
+      result.inputRanDry = LzhDecode(context, Destsize) == LzhDecodeEnd::kInputRanDry;
     }
     result.checksum = context.OutputSum();
   }

@@ -32,6 +32,9 @@ struct CodecResult {
   // Compressing: bytes written to dest (the entry's CompressedSize).
   // Meaningless when expanding.
   std::int32_t outputCount = 0;
+  // Expanding LZH: the data ran out long before Destsize bytes were made,
+  // and decoding stopped there. The entry is damaged whatever its sum.
+  bool inputRanDry = false;
 };
 
 // Runs one codec over Sourcesize bytes of source, writing to dest.
@@ -53,12 +56,16 @@ class CodecContext {
   ~CodecContext();
 
   // The next input byte, or 0 with EndOfInput() set when the input is used
-  // up, cut short or cancelled. Test EndOfInput() after every call.
+  // up, cut short or cancelled. Test EndOfInput() after every call. Each
+  // such 0 counts in BytesPastEnd().
   std::uint8_t ReadSourceByte() {
     if (inputCursor_ < inputEnd_) return *inputCursor_++;
     return RefillAndRead();
   }
   bool EndOfInput() const { return endOfInput_; }
+  // How many times ReadSourceByte answered 0 for input that was not there:
+  // a decoder that keeps asking is decoding zeros, not data.
+  std::int64_t BytesPastEnd() const { return bytesPastEnd_; }
 
   void WriteSinkByte(std::uint8_t byte) {
     if (outputCursor_ == outputLimit_) FlushFullBuffer();
@@ -102,6 +109,7 @@ class CodecContext {
 
  private:
   std::uint8_t RefillAndRead();
+  std::uint8_t PastEnd();
   void FlushFullBuffer();
   void WriteOutput(std::int32_t count);
 
@@ -118,6 +126,7 @@ class CodecContext {
 
   bool endOfInput_ = false;
   bool cancelled_ = false;
+  std::int64_t bytesPastEnd_ = 0;
   std::int32_t remaining_;
   std::int32_t chunkSize_ = kBufferSize;
   std::int32_t consumed_ = 0;

@@ -20,6 +20,11 @@ constexpr int kWord = 8;
 // A match that starts just below the stretch's end runs past it, and a
 // word copy up to 7 bytes past the match.
 constexpr int kSlack = kLzhLongestMatch + kWord;
+// Well-formed data ends inside its last byte, and the bit reader asks for at
+// most one byte beyond it. Eight bytes would hold a whole symbol and
+// position even of data whose last bits were never written; beyond them the
+// decoder is making its output from zeros.
+constexpr std::int64_t kBytesPastEndAllowed = 8;
 
 struct LzhDecoderState {
   LzhModel model;
@@ -74,8 +79,8 @@ int DecodePosition(internal::LzhBitReader& bits) {
 
 }  // namespace
 
-void LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
-  if (ExpandedSize <= 0) return;
+LzhDecodeEnd LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
+  if (ExpandedSize <= 0) return LzhDecodeEnd::kComplete;
   auto state = std::make_unique<LzhDecoderState>();
   LzhModel& model = state->model;
   model.Reset();
@@ -96,6 +101,8 @@ void LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
       context.WriteSinkBytes(start, static_cast<std::int32_t>(out - start));
       std::memmove(window, out - kLzhWindowSize, kLzhWindowSize);
       out = start;
+      // Tested once a stretch, where it costs nothing per symbol.
+      if (context.BytesPastEnd() > kBytesPastEndAllowed) return LzhDecodeEnd::kInputRanDry;
     }
     const int symbol = DecodeSymbol(model, bits);
     if (symbol < 256) {
@@ -122,6 +129,7 @@ void LzhDecode(CodecContext& context, std::int32_t ExpandedSize) {
     out += length;
   }
   context.WriteSinkBytes(start, static_cast<std::int32_t>(out - start));
+  return LzhDecodeEnd::kComplete;
 }
 
 }  // namespace vk::compress

@@ -23,10 +23,15 @@ inline void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+struct Expanded {
+  Bytes output;
+  bool inputRanDry = false;
+};
+
 // Expands payload as data of the method into expandedSize bytes; the
 // progress call numbered cancelAt cancels (0: none). What it wrote.
-inline Bytes ExpandAnyBytes(compress::MethodKind method, const Bytes& payload,
-                            std::int32_t expandedSize, int cancelAt) {
+inline Expanded ExpandAnyBytes(compress::MethodKind method, const Bytes& payload,
+                               std::int32_t expandedSize, int cancelAt) {
   const auto payloadSize = static_cast<std::int32_t>(payload.size());
   int calls = 0;
   const compress::TShowProgressEvent progress = [&](std::int32_t& percent) {
@@ -41,7 +46,7 @@ inline Bytes ExpandAnyBytes(compress::MethodKind method, const Bytes& payload,
   const Bytes& output = dest.Data();
   Check(result.checksum == std::accumulate(output.begin(), output.end(), std::uint32_t{0}));
   Check(source.Position() <= payloadSize);
-  return output;
+  return {output, result.inputRanDry};
 }
 
 // Compresses payload and expands it again: the same bytes with the same

@@ -1,6 +1,7 @@
 // Any bytes as LZH data: decoding must end with the asked size (at most one
-// match more), never crash, hang or read out of bounds; and any bytes as
-// plain data must come back unchanged through the encoder and decoder.
+// match more), or short of it once the data has run dry, never crash, hang
+// or read out of bounds; and any bytes as plain data must come back
+// unchanged through the encoder and decoder.
 //
 // Input: 3 bytes of expanded size (at most 64 KiB, so a run stays short),
 // 1 control byte (low 7 bits: the progress call that cancels, 0 for none),
@@ -17,10 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cancelAt = data[3] & 0x7F;
   const vk::fuzz::Bytes payload(data + 4, data + size);
 
-  const vk::fuzz::Bytes output =
+  const vk::fuzz::Expanded expanded =
       vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkLZH, payload, expandedSize, cancelAt);
-  Check(output.size() >= static_cast<std::size_t>(expandedSize));
-  Check(output.size() < static_cast<std::size_t>(expandedSize) + 60);
+  const std::size_t made = expanded.output.size();
+  Check(made >= static_cast<std::size_t>(expandedSize) || expanded.inputRanDry);
+  Check(made < static_cast<std::size_t>(expandedSize) + 60);
+  // Run dry: one stretch of output from zeros at most after the data's end.
+  Check(!expanded.inputRanDry || made <= payload.size() * 60 + 32768 + 60);
 
   vk::fuzz::CheckRoundTrip(vk::compress::MethodKind::mkLZH, payload);
   return 0;

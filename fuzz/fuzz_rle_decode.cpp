@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vk::fuzz::Bytes payload(data + 1, data + size);
 
   const vk::fuzz::Bytes output =
-      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkRLE, payload, 0, cancelAt);
+      vk::fuzz::ExpandAnyBytes(vk::compress::MethodKind::mkRLE, payload, 0, cancelAt).output;
   Check(output.size() <= payload.size() * 255);
 
   // At worst every byte is the marker and takes two.

@@ -167,5 +167,74 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A header may claim far more than its data holds: the LZH decoder would
+// make the rest from zero bits. The entry fails once its data has run dry,
+// so what it costs follows its data (a stretch of output more), not its
+// claim.
+struct ClaimCase {
+  const char* why;
+  std::int32_t claimed;
+  std::function<Bytes()> data;
+  std::optional<std::int32_t> key;
+};
+
+class ClaimTest : public ArchiverTest, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(ClaimTest, FailsAfterItsDataNotAfterItsClaim) {
+  const ClaimCase& test = GetParam();
+  const Bytes data = test.data();
+  EntryHeader header = Header(5, test.claimed, static_cast<std::int32_t>(data.size()), 2);
+  header.Checksum = 12345;
+  header.LockFlag = test.key.has_value() ? 1 : 0;
+  files.freeSpace = std::int64_t{1} << 40;
+  archiver.Key = test.key.value_or(0);
+  const Bytes archive = WithRawEntry(header, "a.txt", std::string(data.begin(), data.end()));
+  if (test.key.has_value()) {
+    EXPECT_THROW(ExpandInto(archive, "a.txt"), EInvalidKey);
+    EXPECT_FALSE(Exists("C:\\out\\a.txt"));
+    return;
+  }
+  EXPECT_THROW(ExpandInto(archive, "a.txt"), EBadChecksum);
+  EXPECT_LT(std::filesystem::file_size(Host("C:\\out\\a.txt")),
+            data.size() * 64 + 65536);
+}
+
+// LZH data of size bytes of a text with few letters.
+Bytes LzhOf(std::size_t size) {
+  Bytes text(size);
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<std::uint8_t>("abcdefgh"[i * i % 8]);
+  TMemoryStream source(text);
+  TMemoryStream coded;
+  RunCodec(nullptr, coded, source, CodecDirection::kCompressing, MethodKind::mkLZH, 0,
+           static_cast<std::int32_t>(size));
+  return coded.Data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClaimTest,
+    ::testing::Values(
+        // The archive of 73 bytes that made a file of 2 GB.
+        ClaimCase{"22 bytes claiming 2 GB", 0x7FFF0000,
+                  [] {
+                    Bytes data(22);
+                    for (std::size_t i = 0; i < data.size(); ++i) {
+                      data[i] = static_cast<std::uint8_t>(i);
+                    }
+                    return data;
+                  }},
+        ClaimCase{"nothing claiming 1 GB", 1 << 30, [] { return Bytes{}; }},
+        ClaimCase{"real data of 300 KB cut to a third, claiming 2 GB", 0x7FFFFFFF,
+                  [] {
+                    Bytes coded = LzhOf(300000);
+                    coded.resize(coded.size() / 3);
+                    return coded;
+                  }},
+        ClaimCase{"locked, claiming 2 GB", 0x7FFFFFFF, [] { return Bytes(40, 0xA5); }, 7}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
+      return name;
+    });
+
 }  // namespace
 }  // namespace vk::compress::testing

@@ -143,18 +143,64 @@ INSTANTIATE_TEST_SUITE_P(Calls, CodecCancelTest,
                                            CancelCase{"Last", 4, 3 * 8192}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Cancelled LZH data is decoded from zero bits, as if the data were empty.
+// Cancelled LZH data is decoded from zero bits, as if the data were empty;
+// a short entry is finished so, a long one stops as data that ran dry.
 TEST(CodecContextTest, CancelledLzhEntryDecodesFromZeroBits) {
+  const TShowProgressEvent cancel = [](std::int32_t& percent) { percent = -1; };
   const Bytes plain = Pattern(5000);
   const Bytes coded = Encode(MethodKind::mkLZH, plain);
-  const TShowProgressEvent cancel = [](std::int32_t& percent) { percent = -1; };
   const CodecRun cancelled =
       RunOnBytes(CodecDirection::kExpanding, MethodKind::mkLZH, coded, 5000, cancel);
   const Bytes zeros(coded.size(), 0);
   EXPECT_EQ(cancelled.output, Decode(MethodKind::mkLZH, zeros, 5000));
   EXPECT_GE(cancelled.output.size(), 5000u);
   EXPECT_NE(cancelled.output, plain);
+
+  const Bytes longPlain = Pattern(1 << 20);
+  const CodecRun stopped = RunOnBytes(CodecDirection::kExpanding, MethodKind::mkLZH,
+                                      Encode(MethodKind::mkLZH, longPlain), 1 << 20, cancel);
+  EXPECT_TRUE(stopped.result.inputRanDry);
+  EXPECT_LE(stopped.output.size(), 32768u + 60u);
 }
+
+struct RunDryCase {
+  const char* name;
+  std::size_t kept;         // bytes of the coded data the stream delivers
+  std::int32_t sourceSize;  // what the header says the data has; -1: all of it
+  std::int32_t expandedSize;
+};
+
+class LzhRunDryTest : public ::testing::TestWithParam<RunDryCase> {};
+
+// Data that ends long before the size its header claims stops the decoder
+// within one stretch of output, and after a few reads of the stream, however
+// much it claims; the result says so, whatever sum the output has.
+TEST_P(LzhRunDryTest, StopsWithinAStretchOfTheDataEnd) {
+  const RunDryCase& test = GetParam();
+  const Bytes coded = Encode(MethodKind::mkLZH, Pattern(200000));
+  const std::size_t kept = std::min(test.kept, coded.size());
+  RecordingSource source(coded);
+  source.EndAfter(kept);
+  RecordingDest dest;
+  const CodecResult result = RunCodec(
+      nullptr, dest, source, CodecDirection::kExpanding, MethodKind::mkLZH, test.expandedSize,
+      test.sourceSize < 0 ? static_cast<std::int32_t>(coded.size()) : test.sourceSize);
+  EXPECT_TRUE(result.inputRanDry);
+  // What the kept data make, at most 60 bytes per byte, and one stretch.
+  EXPECT_LE(dest.data.size(), kept * 60 + 32768 + 60);
+  // The chunks of the data, and one read that finds nothing.
+  EXPECT_LE(source.requested.size(), (kept + 8191) / 8192 + 1);
+  EXPECT_EQ(result.checksum, Sum(dest.data));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LzhRunDryTest,
+    ::testing::Values(RunDryCase{"NothingClaimingTwoGigabytes", 0, 0, 0x7FFFFFFF},
+                      RunDryCase{"AFewBytesClaimingTwoGigabytes", 22, 22, 0x7FFF0000},
+                      // The stream ends before Sourcesize: every read comes back empty.
+                      RunDryCase{"CutShortOfItsSourceSize", 1000, 100000, 1 << 30},
+                      RunDryCase{"WholeDataClaimingMore", SIZE_MAX, -1, 1 << 30}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BlockCase {
   std::size_t outputSize;

@@ -40,6 +40,7 @@ TEST_P(CodecRoundTripTest, DecodesToTheInput) {
   ASSERT_EQ(dest.Data().size(), plain.size());
   EXPECT_TRUE(dest.Data() == plain);
   EXPECT_EQ(decoded.checksum, encoded.result.checksum);
+  EXPECT_FALSE(decoded.inputRanDry);
   EXPECT_EQ(source.Position(), static_cast<std::int64_t>(encoded.output.size()));
 }
 
