@@ -71,13 +71,12 @@ void LintIniText(std::string_view bytes, std::string_view fileLabel, Problems& p
     if (text.empty() || text.front() == ';') continue;
     if (text.front() == '[') {
       const std::size_t close = text.find(']');
+      const std::string name(
+          TrimBlanks(text.substr(1, close == std::string_view::npos ? close : close - 1)));
       if (close == std::string_view::npos) {
-        problems.Error(place,
-                       "a section header without \"]\"; setup ignores the line and "
-                       "reads the keys after it into the section before");
-        continue;
+        problems.Warning(place, "a section header without \"]\"; setup reads it as the section [" +
+                                    name + "]");
       }
-      const std::string name(TrimBlanks(text.substr(1, close - 1)));
       inSection = true;
       keys.clear();
       sectionRepeated = !sections.insert(platform::UpperCase1252(name)).second;

@@ -51,7 +51,7 @@ namespace {
 constexpr std::size_t kGrowthLineLength = 64;
 constexpr std::size_t kMinimumGrowthRoom = 1024;
 
-enum class LineKind : std::uint8_t { kBlank, kComment, kSection, kEntry, kOther };
+enum class LineKind : std::uint8_t { kBlank, kComment, kSection, kEntry };
 enum class Terminator : std::uint8_t { kNone, kLineFeed, kCarriageReturnLineFeed, kCarriageReturn };
 
 std::size_t TerminatorLength(Terminator terminator) {
@@ -117,9 +117,10 @@ LineKind Classify(std::string_view text, std::string_view& name) {
   if (rest.empty()) return LineKind::kBlank;
   if (rest.front() == ';') return LineKind::kComment;
   if (rest.front() == '[') {
-    std::size_t close = rest.find(']');
-    if (close == std::string_view::npos) return LineKind::kOther;
-    name = Trim(rest.substr(1, close - 1));
+    // A header whose ']' is missing still opens a section, named by the
+    // rest of the line, as the Windows functions read it.
+    const std::size_t close = rest.find(']');
+    name = Trim(rest.substr(1, close == std::string_view::npos ? close : close - 1));
     return LineKind::kSection;
   }
   name = Trim(rest.substr(0, rest.find('=')));
@@ -444,9 +445,13 @@ class TIniFile::Document {
         ValueOf(line.text) == ValueOf(text)) {
       return;
     }
+    // The Windows functions end every line they write with a line break,
+    // also a replaced last line that had none; that takes a rewrite.
+    const bool lineBreakAdded = line.terminator == Terminator::kNone;
+    if (lineBreakAdded) line.terminator = NewlineTerminator();
     const std::size_t page = PageSize();
     const auto start = static_cast<std::uint64_t>(line.offset);
-    if (identity_.has_value() && text.size() <= line.extent &&
+    if (!lineBreakAdded && identity_.has_value() && text.size() <= line.extent &&
         start / page == (start + line.extent - 1) / page && OpenForWriting()) {
       std::string bytes = text;
       bytes.resize(line.extent, ' ');
@@ -531,17 +536,14 @@ class TIniFile::Document {
     entry.terminator = NewlineTerminator();
     InsertKey(section, keyName, std::move(entry));
 
-    // The previous last line gets its line break, and a blank line parts the
-    // sections; both belong to the section before.
+    // The previous last line gets its line break. No blank line parts the
+    // sections: the Windows functions put none there.
     Line* last = nullptr;
     for (auto it = sections_.rbegin(); it != sections_.rend() && last == nullptr; ++it) {
       if (!it->lines.empty()) last = &it->lines.back();
     }
     std::string prefix;
-    if (last != nullptr) {
-      if (last->terminator == Terminator::kNone) prefix = newline_;
-      prefix += newline_;
-    }
+    if (last != nullptr && last->terminator == Terminator::kNone) prefix = newline_;
     // The new section goes on in one write when that lies in one page, which
     // a kill cannot tear; otherwise by a rewrite, as there is no single byte
     // that would make a header and its key appear together.
@@ -551,13 +553,8 @@ class TIniFile::Document {
     const bool inPlace = identity_.has_value() &&
                          blockStart / PageSize() == (blockStart + blockLength - 1) / PageSize() &&
                          OpenForWriting();
-    if (last != nullptr) {
-      if (last->terminator == Terminator::kNone) last->terminator = NewlineTerminator();
-      Line blank;
-      blank.offset = fileSize_ + static_cast<std::int64_t>(prefix.size() - newline_.size());
-      blank.terminator = NewlineTerminator();
-      blank.kind = LineKind::kBlank;
-      sections_.back().lines.push_back(std::move(blank));
+    if (last != nullptr && last->terminator == Terminator::kNone) {
+      last->terminator = NewlineTerminator();
     }
     section.lines[0].offset = fileSize_ + static_cast<std::int64_t>(prefix.size());
     section.lines[1].offset = section.lines[0].offset +
@@ -760,7 +757,10 @@ const std::string& TIniFile::FileName() const { return document_->FileName(); }
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const {
   const Line* line = document_->Find(section, key);
-  return std::string(line == nullptr ? defaultValue : ValueOf(line->text));
+  if (line != nullptr) return std::string(ValueOf(line->text));
+  // The Windows functions hand back the default without its trailing blanks.
+  while (!defaultValue.empty() && defaultValue.back() == ' ') defaultValue.remove_suffix(1);
+  return std::string(defaultValue);
 }
 
 std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,

@@ -7,13 +7,16 @@
 // around names and values are removed; a value in single or double quotes
 // loses the quotes when they enclose the whole value; a value is at most
 // 1023 characters; the first of repeated sections or keys wins; lines
-// starting with ';' are comments; a line without '=' is a key with an empty
+// starting with ';' are comments; a line starting with '[' opens a section,
+// also when its ']' is missing; a line without '=' is a key with an empty
 // value; CRLF, LF and CR all end a line. A present key with an empty value
-// is a value, only a missing key (section, file) gives the default.
+// is a value, only a missing key (section, file) gives the default, without
+// its trailing blanks.
 //
 // Writing: a new key goes after the last key of its section, a new section
-// at the end of the file; an existing value is replaced in place; every
-// other line stays as it is. Each write is in the file when the call
+// right after the last line of the file; an existing value is replaced in
+// place; every line written ends with a line break; every other line stays
+// as it is. Each write is in the file when the call
 // returns: a process killed at any moment leaves a file that reads as it did
 // before or after the write, never a torn one. Appends cost O(1) amortised whatever the size of
 // the file, so a log can grow by thousands of entries in its middle.

@@ -80,7 +80,7 @@ TEST_F(IniCommandTest, SetWritesTheBytesAsGivenAndGetReadsThemBack) {
   ASSERT_EQ(RunVk({"ini", "set", file.string(), "files", "f2", "-5"}).exitCode, 0);
   ASSERT_EQ(RunVk({"ini", "set", file.string(), "files", "f3", ""}).exitCode, 0);
   EXPECT_EQ(ReadFile(file),
-            "[files]\r\ntotal=1\r\nf1=\\bin\\a.exe\r\nf2=-5\r\nf3=\r\n\r\n"
+            "[files]\r\ntotal=1\r\nf1=\\bin\\a.exe\r\nf2=-5\r\nf3=\r\n"
             "[uninstall]\r\nname=Caf\xE9 = ;\"x\"\r\n");
   EXPECT_EQ(RunVk({"ini", "get", file.string(), "uninstall", "name"}).out, "Caf\xE9 = ;\"x\"\n");
   EXPECT_EQ(RunVk({"ini", "getint", file.string(), "files", "f2"}).out, "-5\n");

@@ -53,9 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[a]\r\nk=Gr\xFC\xDF"
                  "e\r\n",
                  ""},
-        LintCase{"a header without ] hides the section change", "[a]\r\n[b\r\nk=v\r\n",
-                 "error: t.inf line 2: a section header without \"]\"; setup ignores the line and "
-                 "reads the keys after it into the section before"},
+        LintCase{"a header without ] still opens its section", "[a]\r\n[b\r\nk=v\r\n[B]\r\n",
+                 "warning: t.inf line 2: a section header without \"]\"; setup reads it as the "
+                 "section [b]\nwarning: t.inf line 4: section [B] again; setup reads only its "
+                 "first one"},
         LintCase{"a quoted value of 1023 characters is whole",
                  "[a]\r\nk=\"" + std::string(1023, 'x') + "\"\r\n", ""}));
 

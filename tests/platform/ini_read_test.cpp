@@ -69,7 +69,10 @@ TEST_F(IniReadTest, ReadStringFollowsTheProfileRules) {
       {"a line without '=' is a key with an empty value", "[s]\r\nk\r\n", "s", "k", ""},
       {"the first '=' parts key and value", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
       {"text after the closing bracket is ignored", "[s] trailing\r\nk=v\r\n", "s", "k", "v"},
-      {"a header without ']' does not open a section", "[s]\r\n[t\r\nk=v\r\n", "s", "k", "v"},
+      {"a header without ']' opens the section named by the rest of its line",
+       "[s]\r\n[ t u \r\nk=v\r\n", "t u", "k", "v"},
+      {"so its keys no longer belong to the section before", "[s]\r\n[t\r\nk=v\r\n", "s", "k",
+       "_"},
       {"LF line ends", "[s]\nk=v\nj=w\n", "s", "j", "w"},
       {"CR line ends", "[s]\rk=v\rj=w\r", "s", "j", "w"},
       {"no final line break", "[s]\r\nk=v", "s", "k", "v"},
@@ -89,6 +92,16 @@ TEST_F(IniReadTest, ReadStringFollowsTheProfileRules) {
     TIniFile ini = Open(each.content);
     EXPECT_EQ(ini.ReadString(each.section, each.key, "_"), each.expected) << each.why;
   }
+}
+
+// The default is handed back without its trailing blanks, as the Windows
+// functions do; a value found is never touched.
+TEST_F(IniReadTest, TheDefaultLosesItsTrailingBlanks) {
+  TIniFile ini = Open("[s]\r\nk=v  \"  \"\r\n");
+  EXPECT_EQ(ini.ReadString("s", "missing", "default  "), "default");
+  EXPECT_EQ(ini.ReadString("s", "missing", "  lead"), "  lead");
+  EXPECT_EQ(ini.ReadString("s", "missing", "   "), "");
+  EXPECT_EQ(ini.ReadString("s", "k", "default  "), "v  \"  \"");
 }
 
 struct IntegerCase {

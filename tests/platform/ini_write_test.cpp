@@ -49,10 +49,10 @@ TEST_F(IniWriteTest, WritesKeepOrderReplaceInPlaceAndLeaveOtherLinesAlone) {
        "<absent>",
        {{"important!", "c", "velmor-kit"}},
        "[important!]\r\nc=velmor-kit\r\n"},
-      {"sections and keys stay in first-write order, a blank line parts sections",
+      {"sections and keys stay in first-write order, with no blank line between sections",
        "<absent>",
        {{"a", "x", "1"}, {"b", "y", "2"}, {"a", "z", "3"}, {"c", "w", "4"}, {"b", "v", "5"}},
-       "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\r\nv=5\r\n\r\n[c]\r\nw=4\r\n"},
+       "[a]\r\nx=1\r\nz=3\r\n[b]\r\ny=2\r\nv=5\r\n[c]\r\nw=4\r\n"},
       {"a value is replaced in place, shorter or longer",
        "[files]\r\ntotal=0\r\nf1=\\a\r\n\r\n[directories]\r\ntotal=12345\r\n",
        {{"files", "total", "10000"}, {"directories", "total", "7"}},
@@ -76,7 +76,7 @@ TEST_F(IniWriteTest, WritesKeepOrderReplaceInPlaceAndLeaveOtherLinesAlone) {
       {"a file in LF lines gets LF lines",
        "[a]\nk=1\n",
        {{"a", "j", "2"}, {"b", "x", "3"}},
-       "[a]\nk=1\nj=2\n\n[b]\nx=3\n"},
+       "[a]\nk=1\nj=2\n[b]\nx=3\n"},
       {"a file without a final line break gets one before the new line",
        "[a]\r\nk=1",
        {{"a", "j", "2"}},
@@ -84,7 +84,19 @@ TEST_F(IniWriteTest, WritesKeepOrderReplaceInPlaceAndLeaveOtherLinesAlone) {
       {"a new section after a last line without a line break",
        "[a]\r\nk=1",
        {{"b", "j", "2"}},
-       "[a]\r\nk=1\r\n\r\n[b]\r\nj=2\r\n"},
+       "[a]\r\nk=1\r\n[b]\r\nj=2\r\n"},
+      {"a replaced last line gets its line break, shorter or longer",
+       "[a]\r\nk=1\r\n[b]\nj=22",
+       {{"b", "j", "3"}},
+       "[a]\r\nk=1\r\n[b]\nj=3\r\n"},
+      {"a replaced last line without a line break, made longer",
+       "[a]\nk=1",
+       {{"a", "k", "22"}},
+       "[a]\nk=22\n"},
+      {"a header without ']' is a section, and gets the keys written to it",
+       "[a\r\nk=1\r\n[b]\r\n",
+       {{"a", "j", "2"}},
+       "[a\r\nk=1\r\nj=2\r\n[b]\r\n"},
       {"only the first of repeated keys is replaced",
        "[a]\r\nk=1\r\nk=2\r\n",
        {{"a", "K", "3"}},
@@ -254,10 +266,10 @@ TEST_F(IniWriteTest, ALogGrowingInItsMiddleReadsRightAtEveryStepAndEndsCompact) 
   }
   // The third directory entry was written after total's place, in order.
   expectedDirectories += "d3=\\d\\\r\n";
-  EXPECT_EQ(ReadFile(path), "[important!]\r\nc=velmor-kit uninstall log\r\n\r\n" + expectedFiles +
-                                "\r\n" + expectedDirectories +
-                                "\r\n[uninstall]\r\ndirectory=C:\\Applications\\Viewer\r\n"
-                                "\r\n[sysreg]\r\nremove=1\r\n");
+  EXPECT_EQ(ReadFile(path), "[important!]\r\nc=velmor-kit uninstall log\r\n" + expectedFiles +
+                                expectedDirectories +
+                                "[uninstall]\r\ndirectory=C:\\Applications\\Viewer\r\n"
+                                "[sysreg]\r\nremove=1\r\n");
 }
 
 // Random writes against a plain model of the file: after each write a fresh
@@ -292,7 +304,6 @@ TEST_F(IniWriteTest, RandomWritesAlwaysReadBackAsTheModel) {
   ini.UpdateFile();
   std::string expected;
   for (const std::string& section : sectionOrder) {
-    if (!expected.empty()) expected += "\r\n";
     expected += "[" + section + "]\r\n";
     for (const auto& [key, value] : model[section]) expected += key + "=" + value + "\r\n";
   }
