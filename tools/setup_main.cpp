@@ -21,8 +21,12 @@ int main() {
     std::error_code error;
     std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
     if (error) program = "/proc/self/exe";
-    vk::platform::Machine machine(vk::platform::DefaultPrefix(),
-                                  vk::platform::MachineOptions{.programPath = program});
+    // Read only until setup.inf is read: a start that ends with a message
+    // makes nothing (RunSetup prepares the machine after).
+    vk::platform::Machine machine(
+        vk::platform::DefaultPrefix(),
+        vk::platform::MachineOptions{.programPath = program,
+                                     .opening = vk::platform::MachineOpening::kReadOnly});
     auto files = vk::platform::MakeHostFileSystem(machine);
     auto registry = vk::platform::OpenMachineRegistry(machine);
     auto services = vk::platform::Services::Host(machine);

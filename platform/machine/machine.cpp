@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/base/code_page.h"
+#include "platform/base/exception.h"
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/files/case_insensitive_path.h"
@@ -57,12 +58,8 @@ Machine::Machine(fs::path prefix, MachineOptions options)
       xdgConfigHome_(options.xdgConfigHome.empty()
                          ? FromEnvironment("XDG_CONFIG_HOME", HomeFolder() / ".config")
                          : options.xdgConfigHome) {
-  fs::create_directories(prefix_ / "drive_c");
+  if (options.opening == MachineOpening::kPrepareForWriting) PrepareDrivesFile();
   HostPathFiles hostFiles;
-  if (!fs::exists(DrivesFile())) {
-    TIniFile drives(hostFiles.Files(), DrivesFile());
-    drives.WriteString("drives", "C", "drive_c");
-  }
   TIniFile drives(hostFiles.Files(), DrivesFile());
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string folder = drives.ReadString("drives", std::string(1, letter), "");
@@ -84,8 +81,31 @@ Machine::Machine(fs::path prefix, MachineOptions options)
     }
   }
 
+  if (options.opening == MachineOpening::kPrepareForWriting) PrepareForWriting();
+}
+
+void Machine::PrepareDrivesFile() const {
+  CreateFolder(prefix_ / "drive_c");
+  std::error_code error;
+  if (fs::exists(DrivesFile(), error)) return;
+  HostPathFiles hostFiles;
+  TIniFile drives(hostFiles.Files(), DrivesFile());
+  drives.WriteString("drives", "C", "drive_c");
+}
+
+void Machine::PrepareForWriting() const {
+  PrepareDrivesFile();
   for (const std::string& folder : {WindowsDirectory(), TempDirectory()}) {
-    if (auto host = ToHost(folder)) fs::create_directories(*host);
+    if (auto host = ToHost(folder)) CreateFolder(*host);
+  }
+}
+
+void Machine::CreateFolder(const fs::path& folder) const {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    throw Exception("cannot prepare the machine in " + prefix_.string() + ": cannot create " +
+                    folder.string() + ": " + error.message());
   }
 }
 

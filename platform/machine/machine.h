@@ -23,6 +23,17 @@ namespace vk::platform {
 // machine (tests, a second installation).
 std::filesystem::path DefaultPrefix();
 
+// What opening a machine may do to its prefix.
+enum class MachineOpening {
+  // Creates what is missing: the prefix, drive_c with C:\WINDOWS and
+  // C:\temp, and a drives.ini that maps C:. For whatever writes.
+  kPrepareForWriting,
+  // Creates nothing; a missing drives.ini reads as C: on drive_c. For
+  // commands that only read, and for a program that knows only later
+  // whether it writes (it calls PrepareForWriting then).
+  kReadOnly,
+};
+
 struct MachineOptions {
   // Host path of the running program; its folder becomes the medium's drive.
   // Empty: no medium.
@@ -31,13 +42,19 @@ struct MachineOptions {
   // host's XDG_DATA_HOME / XDG_CONFIG_HOME, else ~/.local/share and ~/.config.
   std::filesystem::path xdgDataHome;
   std::filesystem::path xdgConfigHome;
+  MachineOpening opening = MachineOpening::kPrepareForWriting;
 };
 
 class Machine : public PathMap {
  public:
-  // Opens the machine in prefix, creating prefix/drive_c with its WINDOWS
-  // and temp folders and a drives.ini that maps C: when they are missing.
+  // Opens the machine in prefix, prepared for writing unless the options
+  // say it is only read.
   explicit Machine(std::filesystem::path prefix, MachineOptions options = {});
+
+  // Creates prefix/drive_c with its WINDOWS and temp folders and a
+  // drives.ini that maps C: where they are missing; the mapping stays as it
+  // was read. Raises Exception, naming the folder, when they cannot be made.
+  void PrepareForWriting() const;
 
   const std::filesystem::path& Prefix() const { return prefix_; }
   std::filesystem::path RegistryFile() const { return prefix_ / "registry.db"; }
@@ -77,6 +94,10 @@ class Machine : public PathMap {
   std::string ProgramPath() const;
 
  private:
+  // prefix/drive_c and drives.ini, which the mapping is read from.
+  void PrepareDrivesFile() const;
+  void CreateFolder(const std::filesystem::path& folder) const;
+
   std::filesystem::path prefix_;
   std::filesystem::path programPath_;
   std::filesystem::path xdgDataHome_;

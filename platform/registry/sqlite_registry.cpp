@@ -182,7 +182,7 @@ class Statement {
 
 class SqliteRegistry final : public Registry {
  public:
-  explicit SqliteRegistry(const std::filesystem::path& file);
+  SqliteRegistry(const std::filesystem::path& file, StoreCreation creation);
   ~SqliteRegistry() override;
   SqliteRegistry(const SqliteRegistry&) = delete;
   SqliteRegistry& operator=(const SqliteRegistry&) = delete;
@@ -211,7 +211,8 @@ class SqliteRegistry final : public Registry {
   enum class Access { kRead, kWrite };
   enum class Missing { kFail, kCreate };
 
-  void Open(const std::filesystem::path& file);
+  void OpenOnce();
+  void Open();
   void PrepareSchema();
   void Execute(const char* sql);
   void RollBackIfOpen();
@@ -234,17 +235,25 @@ class SqliteRegistry final : public Registry {
 
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  bool openTried_ = false;
   LSTATUS openStatus_ = ERROR_SUCCESS;
   std::string lastMessage_;
+  std::filesystem::path file_;
   std::string fileName_;
+  StoreCreation creation_;
   std::map<const char*, sqlite3_stmt*> statements_;
   std::map<std::uint32_t, std::int64_t> handles_;
   std::uint32_t nextHandle_ = 1;
 };
 
-SqliteRegistry::SqliteRegistry(const std::filesystem::path& file) : fileName_(file.string()) {
+SqliteRegistry::SqliteRegistry(const std::filesystem::path& file, StoreCreation creation)
+    : file_(file), fileName_(file.string()), creation_(creation) {}
+
+void SqliteRegistry::OpenOnce() {
+  if (openTried_) return;
+  openTried_ = true;
   try {
-    Open(file);
+    Open();
   } catch (const StoreFailure& failure) {
     openStatus_ = StatusOf(failure.code);
     if (openStatus_ == ERROR_BUSY || openStatus_ == ERROR_REGISTRY_IO_FAILED) {
@@ -268,10 +277,14 @@ SqliteRegistry::~SqliteRegistry() {
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
-void SqliteRegistry::Open(const std::filesystem::path& file) {
-  int code =
-      sqlite3_open_v2(file.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+void SqliteRegistry::Open() {
+  // A store that must not be made reads as an empty one when it is missing:
+  // a store in memory, gone with the process.
+  std::error_code error;
+  const bool stayEmpty = creation_ == StoreCreation::kNever && !std::filesystem::exists(file_, error);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (creation_ == StoreCreation::kWhenMissing || stayEmpty) flags |= SQLITE_OPEN_CREATE;
+  int code = sqlite3_open_v2(stayEmpty ? ":memory:" : file_.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
     std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
     throw StoreFailure{code, message};
@@ -375,6 +388,7 @@ Statement SqliteRegistry::Prepare(const char* sql) {
 
 template <typename Body>
 LSTATUS SqliteRegistry::Run(Access access, Body&& body) {
+  OpenOnce();
   if (db_ == nullptr) return openStatus_;
   for (int attempt = 1;; ++attempt) {
     try {
@@ -699,8 +713,9 @@ std::string SqliteRegistry::LastStoreMessage() const {
 
 }  // namespace
 
-std::unique_ptr<Registry> OpenSqliteRegistry(const std::filesystem::path& file) {
-  return std::make_unique<SqliteRegistry>(file);
+std::unique_ptr<Registry> OpenSqliteRegistry(const std::filesystem::path& file,
+                                             StoreCreation creation) {
+  return std::make_unique<SqliteRegistry>(file, creation);
 }
 
 }  // namespace vk::platform

@@ -9,6 +9,8 @@
 #include "app/main_form.h"
 #include "app/trailer_form.h"
 #include "tests/app/setup_run.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/setup/run_setup.h"
 
 namespace vk::app::testing {
 namespace {
@@ -152,6 +154,28 @@ TEST_P(SetupStartUpFailure, ShowsOnlyItsMessageAndEndsWithExitCodeZero) {
   // No other window was made, none was shown.
   EXPECT_THAT(backend.FormsWith(WindowEventKind::kCreated), ElementsAre("main"));
   EXPECT_TRUE(backend.FormsWith(WindowEventKind::kShown).empty());
+}
+
+// setup opens its machine read-only: a start that ends with its message
+// makes nothing in the prefix, one that goes on prepares it first.
+TEST(SetupMachine, IsPreparedOnlyOnceSetupInfHasBeenRead) {
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "setup.inf accepted" : "setup.inf missing");
+    vk::testing::TestMachine test(platform::MachineOpening::kReadOnly);
+    vk::testing::TestContext context(test);
+    if (accepted) vk::testing::WriteFile(test.MediumFolder() / "setup.inf", kAcceptedHeader);
+    WatchingBackend backend;
+    backend.SetScreenSize(1024, 768);
+    if (accepted) {
+      backend.User().Do("end", [](toolkit::TApplication& application) { application.Terminate(); });
+    } else {
+      backend.User().Answer(ModalResult::kOk);
+    }
+    toolkit::TApplication application(backend);
+    EXPECT_EQ(setup::RunSetup(application, context.Context()), 0);
+    EXPECT_EQ(std::filesystem::exists(test.Root() / "prefix"), accepted);
+    EXPECT_EQ(std::filesystem::is_directory(test.DriveC() / "temp"), accepted);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,6 +180,7 @@ TEST_F(SetupOnScreen, WithoutSetupInfShowsTheErrorBoxAndEndsWithZeroOnEnter) {
   const auto exitCode = setup->WaitForExit(20s);
   ASSERT_TRUE(exitCode.has_value()) << "setup still runs after Enter";
   EXPECT_EQ(*exitCode, 0) << Said();
+  EXPECT_FALSE(fs::exists(folder / "prefix")) << "a start that only shows its error makes nothing";
 }
 
 TEST_F(SetupProgram, WithoutADisplaySaysSoInOneLineAndFails) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/source_folder.h"
+#include "platform/base/exception.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_machine.h"
 
@@ -66,6 +67,51 @@ TEST(MachineTest, CreatesItsFoldersAndDriveMap) {
   EXPECT_TRUE(fs::exists(test.Root() / "prefix" / "drives.ini"));
   EXPECT_EQ(test.Machine().WindowsDirectory(), "C:\\WINDOWS");
   EXPECT_EQ(test.Machine().RegistryFile(), test.Root() / "prefix" / "registry.db");
+}
+
+// A machine opened only to read maps as a prepared one would and creates
+// nothing; preparing it later makes the folders and the drive map.
+TEST(MachineTest, OpenedForReadingCreatesNothingUntilPrepared) {
+  TemporaryFolder root;
+  fs::create_directories(root / "medium");
+  const Machine machine(root / "prefix", {.programPath = root / "medium" / "setup",
+                                          .opening = MachineOpening::kReadOnly});
+  EXPECT_FALSE(fs::exists(root / "prefix"));
+  EXPECT_EQ(machine.ToHost("C:\\WINDOWS\\x"), root / "prefix" / "drive_c" / "WINDOWS" / "x");
+  EXPECT_EQ(machine.ProgramPath(), "D:\\setup");
+
+  machine.PrepareForWriting();
+  EXPECT_TRUE(fs::is_directory(root / "prefix" / "drive_c" / "WINDOWS"));
+  EXPECT_TRUE(fs::is_directory(root / "prefix" / "drive_c" / "temp"));
+  EXPECT_EQ(testing::ReadFile(root / "prefix" / "drives.ini"), "[drives]\r\nC=drive_c\r\n");
+  EXPECT_EQ(machine.ProgramPath(), "D:\\setup");
+}
+
+// A drive map that exists is read, and is left as it is by preparing.
+TEST(MachineTest, OpenedForReadingFollowsAnExistingDriveMap) {
+  TemporaryFolder root;
+  WriteFile(root / "prefix" / "drives.ini", "[drives]\nC=" + (root / "c").string() + "\n");
+  const Machine machine(root / "prefix", {.opening = MachineOpening::kReadOnly});
+  EXPECT_EQ(machine.ToHost("C:\\x"), root / "c" / "x");
+  EXPECT_FALSE(fs::exists(root / "c"));
+  machine.PrepareForWriting();
+  EXPECT_TRUE(fs::is_directory(root / "c" / "WINDOWS"));
+  EXPECT_EQ(testing::ReadFile(root / "prefix" / "drives.ini"),
+            "[drives]\nC=" + (root / "c").string() + "\n");
+}
+
+TEST(MachineTest, APrefixThatCannotBeMadeIsOneClearMessage) {
+  TemporaryFolder root;
+  WriteFile(root / "file", "not a folder");
+  try {
+    Machine machine(root / "file" / "prefix");
+    ADD_FAILURE() << "a machine inside a file";
+  } catch (const Exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot prepare the machine in " + (root / "file" / "prefix").string() +
+                  ": cannot create " + (root / "file" / "prefix" / "drive_c").string() +
+                  ": Not a directory");
+  }
 }
 
 TEST(MachineTest, HostPathsMapBackToTheDriveThatHoldsThem) {

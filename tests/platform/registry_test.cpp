@@ -393,6 +393,35 @@ TEST_F(RegistryTest, AStoreThatCannotBeOpenedAnswersWithResultCodes) {
   }
 }
 
+// A program that ends before it uses the registry makes no store, and one
+// that only reads never makes one: a missing store then reads as empty.
+TEST_F(RegistryTest, AStoreIsMadeOnlyByAWriterThatUsesIt) {
+  const std::filesystem::path file = folder_ / "later.db";
+  { std::unique_ptr<Registry> unused = OpenSqliteRegistry(file); }
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  std::unique_ptr<Registry> reader = OpenSqliteRegistry(file, StoreCreation::kNever);
+  HKEY key{};
+  EXPECT_EQ(reader->RegOpenKeyA(HKEY_CURRENT_USER, "", &key), ERROR_SUCCESS);
+  std::vector<std::string> names;
+  EXPECT_EQ(reader->EnumerateSubKeys(HKEY_CURRENT_USER, &names), ERROR_SUCCESS);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(reader->RegOpenKeyA(HKEY_CURRENT_USER, "Software", &key), ERROR_FILE_NOT_FOUND);
+  reader.reset();
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  // An existing store is read as it is.
+  {
+    std::unique_ptr<Registry> writer = OpenSqliteRegistry(file);
+    ASSERT_EQ(writer->RegSetValueA(HKEY_CURRENT_USER, "Software", REG_SZ, "kept"), ERROR_SUCCESS);
+  }
+  reader = OpenSqliteRegistry(file, StoreCreation::kNever);
+  RegistryValue value;
+  ASSERT_EQ(reader->RegOpenKeyA(HKEY_CURRENT_USER, "Software", &key), ERROR_SUCCESS);
+  EXPECT_EQ(reader->RegQueryValueExA(key, "", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value.data, Sz("kept"));
+}
+
 // Installer, uninstaller and vk reg may write at the same time: two
 // processes each write 1,000 values into one key, created by both.
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {

@@ -13,8 +13,10 @@ namespace vk::testing {
 
 class TestMachine {
  public:
-  // The medium's program is medium/setup, so the medium is drive D:.
-  TestMachine();
+  // The medium's program is medium/setup, so the medium is drive D:. A
+  // machine opened read-only makes no prefix until it is prepared.
+  explicit TestMachine(
+      platform::MachineOpening opening = platform::MachineOpening::kPrepareForWriting);
 
   const std::filesystem::path& Root() const { return folder_.Path(); }
   std::filesystem::path MediumFolder() const { return folder_ / "medium"; }

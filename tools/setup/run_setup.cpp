@@ -5,6 +5,7 @@
 #include "install/abort_dialog.h"
 #include "install/complete_form.h"
 #include "install/copying_form.h"
+#include "platform/machine/machine.h"
 #include "platform/toolkit/application.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/leader_form.h"
@@ -59,6 +60,9 @@ int RunSetup(toolkit::TApplication& application, const core::ProgramContext& con
   application.CreateForm(windows.main, context, state, windows);
   if (windows.main->StartupFailed()) return 0;
   if (!state.DescriptionLoaded) return 1;
+  // Only now is the machine written to (the wizard expands its pictures
+  // into C:\temp): a start that ends with its message makes nothing.
+  context.machine.PrepareForWriting();
   application.CreateForm(windows.trailer, state);
   CreateLinkedForm<install::Tabbruch>(application, windows.abbruch, context, state);
   CreateLinkedForm<wizard::Tleader>(application, windows.leader, state, windows);

@@ -14,7 +14,8 @@ class TApplication;
 namespace vk::setup {
 
 // Runs one setup on the context's machine, whose program path names the
-// running program (its folder holds setup.inf). Returns the exit code: 0
+// running program (its folder holds setup.inf). The machine may be opened
+// read-only: it is prepared for writing once setup.inf has been read. Returns the exit code: 0
 // when the program ended normally, also after the messages that setup.inf
 // is missing or of another version; 1 when the start-up read failed with an
 // error that the toolkit has shown.

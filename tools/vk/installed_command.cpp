@@ -60,8 +60,9 @@ std::optional<OpenedMachine> OpenExisting(const std::string& prefixOption) {
   if (!fs::is_directory(prefix / "drive_c", error) || !fs::is_regular_file(prefix / "registry.db", error))
     return std::nullopt;
   OpenedMachine opened;
-  opened.machine = std::make_unique<platform::Machine>(prefix);
-  opened.registry = platform::OpenMachineRegistry(*opened.machine);
+  opened.machine = std::make_unique<platform::Machine>(
+      prefix, platform::MachineOptions{.opening = platform::MachineOpening::kReadOnly});
+  opened.registry = platform::OpenMachineRegistry(*opened.machine, platform::StoreCreation::kNever);
   return opened;
 }
 

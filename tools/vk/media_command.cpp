@@ -90,9 +90,10 @@ void Describe(const std::string& medium, const std::string& prefix) {
     throw CommandError("no such medium folder: " + medium);
   }
   // The medium is seen as setup would see it: as the drive of a program in
-  // the medium's folder.
+  // the medium's folder. Describing only reads: the machine is not made.
   platform::Machine machine(ResolvePrefix(prefix),
-                            {.programPath = std::filesystem::path(medium) / "setup"});
+                            {.programPath = std::filesystem::path(medium) / "setup",
+                             .opening = platform::MachineOpening::kReadOnly});
   auto files = platform::MakeHostFileSystem(machine);
   core::SetupReadResult result =
       core::ReadSetupDescription(*files, core::SourceFolderOf(machine.ProgramPath()));

@@ -61,7 +61,10 @@ void Run(const ProgmanOptions& options) {
   if (!options.list && options.file.empty() && options.lines.empty())
     throw CommandError("nothing to send: give commands, --file FILE or --list", 2);
 
-  platform::Machine machine(ResolvePrefix(options.prefix));
+  // The machine only maps paths here: menu entries go to the desktop's
+  // folders, and nothing is made in the prefix.
+  platform::Machine machine(ResolvePrefix(options.prefix),
+                            {.opening = platform::MachineOpening::kReadOnly});
   platform::ShellWindows windows;
   auto progman = std::make_shared<platform::ProgmanService>(machine, windows);
   if (!options.quiet) {

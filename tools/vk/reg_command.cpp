@@ -69,8 +69,9 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 
 // The store, checked once so that a broken store is one clear message
 // rather than a failure on every key.
-std::unique_ptr<Registry> OpenStore(const platform::Machine& machine) {
-  std::unique_ptr<Registry> registry = platform::OpenMachineRegistry(machine);
+std::unique_ptr<Registry> OpenStore(const platform::Machine& machine,
+                                    platform::StoreCreation creation) {
+  std::unique_ptr<Registry> registry = platform::OpenMachineRegistry(machine, creation);
   HKEY key{};
   LSTATUS status = registry->RegOpenKeyA(platform::HKEY_CURRENT_USER, "", &key);
   if (status != platform::ERROR_SUCCESS) {
@@ -81,14 +82,15 @@ std::unique_ptr<Registry> OpenStore(const platform::Machine& machine) {
   return registry;
 }
 
-// Reading a machine must not make one where a mistyped prefix points.
+// Reading a machine must not make one where a mistyped prefix points, nor
+// anything in one that exists.
 platform::Machine ExistingMachine(const std::string& prefix) {
   std::filesystem::path folder = ResolvePrefix(prefix);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     throw CommandError("no machine at " + folder.string());
   }
-  return platform::Machine(folder);
+  return platform::Machine(folder, {.opening = platform::MachineOpening::kReadOnly});
 }
 
 RegKeyName KeyArgument(const std::string& text) {
@@ -102,10 +104,14 @@ RegKeyName KeyArgument(const std::string& text) {
 }
 
 void RunImport(const RegArguments& arguments) {
-  platform::Machine machine(ResolvePrefix(arguments.prefix));
+  // The file is read before the machine is made, so a missing file makes
+  // nothing; the machine's drives may name it ("D:\zsys.re_").
+  platform::Machine machine(ResolvePrefix(arguments.prefix),
+                            {.opening = platform::MachineOpening::kReadOnly});
   std::filesystem::path file = HostFile(machine, arguments.first);
   std::string bytes = ReadWholeFile(file);
-  std::unique_ptr<Registry> registry = OpenStore(machine);
+  machine.PrepareForWriting();
+  std::unique_ptr<Registry> registry = OpenStore(machine, platform::StoreCreation::kWhenMissing);
   platform::RegImportResult result = platform::ImportRegFile(*registry, bytes);
 
   // Notes in line order, warnings among them.
@@ -140,7 +146,7 @@ void RunExport(const RegArguments& arguments) {
     if (!key) file = arguments.first;
   }
   platform::Machine machine = ExistingMachine(arguments.prefix);
-  std::unique_ptr<Registry> registry = OpenStore(machine);
+  std::unique_ptr<Registry> registry = OpenStore(machine, platform::StoreCreation::kNever);
   std::string text;
   LSTATUS status = platform::ExportRegFile(*registry, key, &text);
   if (status == platform::ERROR_FILE_NOT_FOUND)
@@ -217,7 +223,7 @@ void ShowValue(const std::string& name, const RegistryValue& value) {
 void RunQuery(const RegArguments& arguments) {
   RegKeyName key = KeyArgument(arguments.first);
   platform::Machine machine = ExistingMachine(arguments.prefix);
-  std::unique_ptr<Registry> registry = OpenStore(machine);
+  std::unique_ptr<Registry> registry = OpenStore(machine, platform::StoreCreation::kNever);
   HKEY handle{};
   LSTATUS status = registry->RegOpenKeyA(key.root, key.path, &handle);
   if (status == platform::ERROR_FILE_NOT_FOUND)
