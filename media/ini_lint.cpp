@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/blanks.h"
+#include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
 #include "platform/files/ini_file.h"
 
@@ -12,40 +13,12 @@ namespace {
 
 using platform::TrimBlanks;
 
-// True when the bytes hold characters beyond ASCII and all of them form
-// valid UTF-8: a text saved by an editor in UTF-8, whose accented letters
-// setup would show as two Windows-1252 characters each.
-bool LooksLikeUtf8(std::string_view bytes) {
-  bool multiByte = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) continue;
-    int following;
-    if (c >= 0xC2 && c <= 0xDF) {
-      following = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      following = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      following = 3;
-    } else {
-      return false;
-    }
-    if (i + following >= bytes.size()) return false;
-    for (int k = 1; k <= following; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += following;
-    multiByte = true;
-  }
-  return multiByte;
-}
-
 }  // namespace
 
 void LintIniText(std::string_view bytes, std::string_view fileLabel, Problems& problems) {
   // A UTF-8 byte-order mark is skipped by the reader.
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (LooksLikeUtf8(bytes)) {
+  if (platform::LooksLikeUtf8(bytes)) {
     problems.Warning(std::string(fileLabel),
                      "the text looks like UTF-8; setup shows it as Windows-1252, so letters "
                      "beyond ASCII come out wrong");

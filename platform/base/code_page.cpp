@@ -109,4 +109,29 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool multiByte = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) continue;
+    int following;
+    if (c >= 0xC2 && c <= 0xDF) {
+      following = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      following = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      following = 3;
+    } else {
+      return false;
+    }
+    if (i + following >= bytes.size()) return false;
+    for (int k = 1; k <= following; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += following;
+    multiByte = true;
+  }
+  return multiByte;
+}
+
 }  // namespace vk::platform

@@ -16,6 +16,11 @@ std::string ToUtf8(std::string_view windows1252);
 // Characters outside Windows-1252 and invalid UTF-8 become '?'.
 std::string FromUtf8(std::string_view utf8);
 
+// True when the bytes hold characters beyond ASCII and all of them form
+// valid UTF-8: a text saved by an editor in UTF-8 rather than in
+// Windows-1252, whose accented letters almost never form UTF-8 sequences.
+bool LooksLikeUtf8(std::string_view bytes);
+
 // UTF-16LE code units, as Windows tools write Unicode files, to UTF-8. An
 // odd last byte is dropped and an unpaired surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes);

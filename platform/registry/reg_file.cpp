@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "platform/base/code_page.h"
@@ -511,6 +512,11 @@ RegImportResult ImportRegFile(Registry& registry, std::string_view fileBytes) {
     // version 5.00 file as UTF-8.
     lines = SplitLines(fileBytes.substr(3));
     converted = true;
+  } else if (LooksLikeUtf8(fileBytes)) {
+    // Written on the host (by an editor, or by vk reg export to a terminal
+    // or pipe) in UTF-8 without a mark.
+    lines = SplitLines(fileBytes);
+    converted = true;
   } else {
     lines = SplitLines(fileBytes);
   }
@@ -544,43 +550,63 @@ RegImportResult ImportRegFile(Registry& registry, std::string_view fileBytes) {
 }
 
 LSTATUS ExportRegFile(Registry& registry, const std::optional<RegKeyName>& key, std::string* text) {
-  std::vector<RegKeyName> pending;
+  // A key still to be written, with its handle. Each key is opened from its
+  // parent's handle, so a key costs the same however deep it lies.
+  struct Pending {
+    RegKeyName name;
+    HKEY handle;
+  };
+  std::vector<Pending> pending;
+  // Handles of keys not reached are closed however the walk ends.
+  struct Closer {
+    Registry& registry;
+    std::vector<Pending>& pending;
+    ~Closer() {
+      for (const Pending& each : pending) registry.RegCloseKey(each.handle);
+    }
+  } closer{registry, pending};
   if (key) {
     HKEY handle{};
     LSTATUS status = registry.RegOpenKeyA(key->root, key->path, &handle);
     if (status != ERROR_SUCCESS) return status;
-    registry.RegCloseKey(handle);
     RegKeyName start{key->root, {}};
-    if (!StoredPath(registry, *key, &start.path)) return ERROR_FILE_NOT_FOUND;
-    pending.push_back(start);
+    pending.push_back({start, handle});
+    if (!StoredPath(registry, *key, &pending.back().name.path)) return ERROR_FILE_NOT_FOUND;
   } else {
-    pending = {{HKEY_LOCAL_MACHINE, {}}, {HKEY_CURRENT_USER, {}}, {HKEY_CLASSES_ROOT, {}}};
+    // Taken from the back: HKEY_CLASSES_ROOT first.
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+      pending.push_back({{root, {}}, root});
+    }
   }
 
   std::string out = std::string(kHeader4) + "\r\n\r\n";
   // Depth first, each key before its subkeys, without recursion: a deep
   // tree costs heap, not stack.
   while (!pending.empty()) {
-    RegKeyName current = std::move(pending.back());
+    const Pending current = std::move(pending.back());
     pending.pop_back();
-    HKEY handle{};
-    // A key deleted by another process meanwhile is left out.
-    if (registry.RegOpenKeyA(current.root, current.path, &handle) != ERROR_SUCCESS) continue;
     std::vector<NamedRegistryValue> values;
     std::vector<std::string> names;
-    LSTATUS listed = registry.EnumerateValues(handle, &values);
-    if (listed == ERROR_SUCCESS) listed = registry.EnumerateSubKeys(handle, &names);
-    registry.RegCloseKey(handle);
+    LSTATUS listed = registry.EnumerateValues(current.handle, &values);
+    if (listed == ERROR_SUCCESS) listed = registry.EnumerateSubKeys(current.handle, &names);
+    std::vector<Pending> children;
+    if (listed == ERROR_SUCCESS) {
+      for (const std::string& name : names) {
+        HKEY child{};
+        // A key deleted by another process meanwhile is left out.
+        if (registry.RegOpenKeyA(current.handle, name, &child) != ERROR_SUCCESS) continue;
+        const std::string& path = current.name.path;
+        children.push_back({{current.name.root, path.empty() ? name : path + "\\" + name}, child});
+      }
+    }
+    registry.RegCloseKey(current.handle);
+    pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                   std::make_move_iterator(children.rend()));
     if (listed == ERROR_KEY_DELETED) continue;
     if (listed != ERROR_SUCCESS) return listed;
-    out += "[" + FullRegKeyName(current) + "]\r\n";
+    out += "[" + FullRegKeyName(current.name) + "]\r\n";
     for (const NamedRegistryValue& value : values) AppendValue(out, value.name, value.value);
     out += "\r\n";
-    std::vector<RegKeyName> children;
-    for (const std::string& name : names) {
-      children.push_back({current.root, current.path.empty() ? name : current.path + "\\" + name});
-    }
-    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   *text = std::move(out);
   return ERROR_SUCCESS;

@@ -3,8 +3,9 @@
 //
 // Import reads both formats: "REGEDIT4" (Windows-1252 text) and "Windows
 // Registry Editor Version 5.00" (UTF-16LE with a byte-order mark, or 8-bit
-// text). Texts of the file are converted to Windows-1252, the store's
-// character set. hex(1), hex(2) and hex(7) data hold UTF-16LE pairs under the
+// text), each also in UTF-8, with or without a byte-order mark (a text
+// whose bytes beyond ASCII all form UTF-8 is taken as UTF-8). Texts of the
+// file are converted to Windows-1252, the store's character set. hex(1), hex(2) and hex(7) data hold UTF-16LE pairs under the
 // version 5.00 header and single bytes under REGEDIT4.
 //
 // Export writes REGEDIT4 in Windows-1252 with CRLF line ends, which import

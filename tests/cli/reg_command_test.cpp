@@ -178,6 +178,56 @@ TEST_F(RegCommandTest, ExportWritesAFileOrStandardOutput) {
   EXPECT_NE(missing.err.find("HKCU\\Nothing: no such key"), std::string::npos) << missing.err;
 }
 
+// A terminal is UTF-8: what export prints is UTF-8 (and import reads it
+// back), while a .reg file it writes is Windows-1252 as the registry editor
+// writes it.
+TEST_F(RegCommandTest, ExportPrintsUtf8AndWritesWindows1252) {
+  {
+    std::unique_ptr<Registry> registry = Store();
+    ASSERT_EQ(registry->RegSetValueA(HKEY_CURRENT_USER, "Software\\Caf\xE9", REG_SZ, "Gr\xF6\xDF" "e"),
+              ERROR_SUCCESS);
+  }
+  const std::string windows =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xE9]\r\n@=\"Gr\xF6\xDF" "e\"\r\n\r\n";
+  Outcome printed =
+      RunInProcess({"reg", "export", "--prefix", Prefix(), "HKCU\\Software\\caf\xC3\xA9"});
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(printed.out, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xC3\xA9]\r\n"
+                         "@=\"Gr\xC3\xB6\xC3\x9F" "e\"\r\n\r\n");
+  Outcome written = RunInProcess(
+      {"reg", "export", "--prefix", Prefix(), "HKCU\\Software\\caf\xC3\xA9", Prefix() + "/c.reg"});
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(ReadFile(prefix_ / "c.reg"), windows);
+
+  const fs::path other = prefix_ / "other";
+  fs::create_directories(other);
+  WriteFile(prefix_ / "printed.reg", printed.out);
+  Outcome back =
+      RunInProcess({"reg", "import", "--prefix", other.string(), Prefix() + "/printed.reg"});
+  EXPECT_EQ(back.exitCode, 0) << back.err;
+  Outcome again = RunInProcess(
+      {"reg", "export", "--prefix", other.string(), "HKCU\\Software\\Caf\xC3\xA9", Prefix() + "/d.reg"});
+  EXPECT_EQ(ReadFile(prefix_ / "d.reg"), windows);
+}
+
+// A mistyped root is refused as a key name; it never becomes a file that
+// receives the whole registry.
+TEST_F(RegCommandTest, ExportRefusesAMistypedRoot) {
+  const fs::path before = fs::current_path();
+  fs::current_path(prefix_);
+  for (const std::string typo : {"HKEY_CURRENT_USR\\Software", "HKEY_LOCAL_MACHIN", "HKCX\\Software"}) {
+    Outcome outcome = RunInProcess({"reg", "export", "--prefix", Prefix(), typo});
+    EXPECT_EQ(outcome.exitCode, 1) << typo;
+    EXPECT_EQ(outcome.err.find("vk: " + typo + ": not a key name"), 0u) << outcome.err;
+    EXPECT_FALSE(fs::exists(prefix_ / typo)) << typo;
+  }
+  // Given with its folder, such a name is a file.
+  Outcome file = RunInProcess({"reg", "export", "--prefix", Prefix(), "./HKEY_CURRENT_USR"});
+  fs::current_path(before);
+  EXPECT_EQ(file.exitCode, 0) << file.err;
+  EXPECT_TRUE(fs::exists(prefix_ / "HKEY_CURRENT_USR"));
+}
+
 TEST_F(RegCommandTest, QueryShowsValuesAndSubkeys) {
   {
     std::unique_ptr<Registry> registry = Store();

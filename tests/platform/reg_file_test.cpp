@@ -254,6 +254,43 @@ TEST_F(RegFileTest, ImportsVersion5AsEightBitText) {
   EXPECT_EQ(Read(HKEY_CURRENT_USER, "Software\\Caf\xE9", "Path").data, Sz("%T"));
 }
 
+// A .reg file written on the host in UTF-8 without a mark (by an editor,
+// or by vk reg export to a terminal): its texts become Windows-1252, and a
+// character outside it becomes '?' with a warning.
+TEST_F(RegFileTest, ImportsUtf8WithoutAMark) {
+  std::string file = Lines({"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Caf\xC3\xA9]",
+                            "\"Gr\xC3\xB6\xC3\x9F" "e\"=\"1 \xE2\x82\xAC\"",
+                            "\"Omega\"=\"\xCE\xA9\""});
+  RegImportResult result = ImportRegFile(*registry_, file);
+  EXPECT_EQ(SkippedLines(result), std::vector<int>{});
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "Software\\Caf\xE9", "Gr\xF6\xDF" "e").data, Sz("1 \x80"));
+  EXPECT_EQ(Read(HKEY_CURRENT_USER, "Software\\Caf\xE9", "Omega").data, Sz("?"));
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].line, 5);
+}
+
+// Each key of a deep tree is opened from its parent, and the export reads
+// back into the same tree.
+TEST_F(RegFileTest, ExportsADeepTree) {
+  HKEY key{};
+  ASSERT_EQ(registry_->RegCreateKeyA(HKEY_CURRENT_USER, "Deep", &key), ERROR_SUCCESS);
+  for (int level = 0; level < 1500; ++level) {
+    HKEY child{};
+    ASSERT_EQ(registry_->RegCreateKeyA(key, level % 2 == 0 ? "k" : "K", &child), ERROR_SUCCESS);
+    registry_->RegCloseKey(key);
+    key = child;
+  }
+  ASSERT_EQ(registry_->RegSetValueA(key, "", REG_SZ, "bottom"), ERROR_SUCCESS);
+  registry_->RegCloseKey(key);
+  std::string exported;
+  ASSERT_EQ(ExportRegFile(*registry_, RegKeyName{HKEY_CURRENT_USER, "deep"}, &exported),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '['), 1501);
+  std::unique_ptr<Registry> copy = OpenSqliteRegistry(folder_ / "copy.db");
+  EXPECT_EQ(SkippedLines(ImportRegFile(*copy, exported)), std::vector<int>{});
+  EXPECT_EQ(Dump(*copy), Dump(*registry_));
+}
+
 TEST_F(RegFileTest, AcceptsEveryLineEnd) {
   std::string file =
       "REGEDIT4\r[HKEY_CURRENT_USER\\A]\n\"cr\"=\"1\"\r\"lf\"=\"2\"\n\"crlf\"=\"3\"\r\n"

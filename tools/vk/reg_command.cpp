@@ -7,8 +7,9 @@
 // KEY is a full key name ("HKEY_CURRENT_USER\Software\Example"; HKCR, HKCU
 // and HKLM count as well). FILE is a host path, or a Windows path with a
 // drive letter ("D:\zsys.re_") on the machine's drives. Names on the command
-// line and in the output are UTF-8; the store and .reg files hold
-// Windows-1252.
+// line and everything printed are UTF-8; the store holds Windows-1252, and
+// so does a .reg file written to FILE, as the registry editor writes it.
+// Import reads either.
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/base/code_page.h"
+#include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/reg_file.h"
@@ -133,6 +135,15 @@ void RunImport(const RegArguments& arguments) {
   }
 }
 
+// A name meant as a key: it begins with HKEY_, or its first part before a
+// "\" begins with HK (HKCU\Software). A mistyped root must not make the
+// name a file that receives the whole registry.
+bool MeantAsKey(const std::string& text) {
+  const std::string upper = platform::UpperCase1252(platform::FromUtf8(text));
+  return upper.starts_with("HKEY_") ||
+         (upper.starts_with("HK") && upper.find('\\') != std::string::npos);
+}
+
 void RunExport(const RegArguments& arguments) {
   std::optional<RegKeyName> key;
   std::string file;
@@ -143,6 +154,13 @@ void RunExport(const RegArguments& arguments) {
     // One argument: a key name, else the file to write everything to.
     key = platform::ParseRegKeyName(platform::FromUtf8(arguments.first),
                                     platform::RootAbbreviations::kAccept);
+    if (!key && MeantAsKey(arguments.first)) {
+      throw CommandError(arguments.first +
+                         ": not a key name (it must begin with HKEY_CLASSES_ROOT, "
+                         "HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE); to write everything to a file "
+                         "of that name, give it with its folder (./" +
+                         arguments.first + ")");
+    }
     if (!key) file = arguments.first;
   }
   platform::Machine machine = ExistingMachine(arguments.prefix);
@@ -155,8 +173,8 @@ void RunExport(const RegArguments& arguments) {
     throw CommandError("cannot export: " + platform::WindowsErrorText(status));
   }
   if (file.empty()) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.flush();
+    // Text for a terminal or a pipe; vk reg import reads it back.
+    std::cout << platform::ToUtf8(text) << std::flush;
     return;
   }
   std::filesystem::path host = HostFile(machine, file);
@@ -284,7 +302,9 @@ void AddRegCommand(CLI::App& app) {
 
   auto exportArguments = std::make_shared<RegArguments>();
   CLI::App* exportCommand = reg->add_subcommand(
-      "export", "Write a key with its subkeys (default: everything) as a REGEDIT4 file");
+      "export",
+      "Write a key with its subkeys (default: everything) as a REGEDIT4 file: in Windows-1252 "
+      "to FILE, as the registry editor writes it, or in UTF-8 to standard output");
   AddPrefixOption(*exportCommand, exportArguments->prefix);
   exportCommand->add_option("KEY", exportArguments->first,
                             "the key, e.g. HKEY_CURRENT_USER\\Software\\Example; a single "
