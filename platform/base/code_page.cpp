@@ -32,6 +32,8 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+}  // namespace
+
 char ToWindows1252(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
@@ -40,16 +42,15 @@ char ToWindows1252(char32_t code) {
   return '?';
 }
 
-}  // namespace
+char32_t CodePointOf(char windows1252) {
+  auto byte = static_cast<std::uint8_t>(windows1252);
+  return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : byte;
+}
 
 std::string ToUtf8(std::string_view windows1252) {
   std::string out;
   out.reserve(windows1252.size());
-  for (char c : windows1252) {
-    auto byte = static_cast<std::uint8_t>(c);
-    char32_t code = (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : byte;
-    AppendUtf8(out, code);
-  }
+  for (char c : windows1252) AppendUtf8(out, CodePointOf(c));
   return out;
 }
 

@@ -15,6 +15,10 @@ std::string ToUtf8(std::string_view windows1252);
 
 // Characters outside Windows-1252 and invalid UTF-8 become '?'.
 std::string FromUtf8(std::string_view utf8);
+// One character by its code point; '?' for one outside Windows-1252.
+char ToWindows1252(char32_t code);
+// The code point of one Windows-1252 character.
+char32_t CodePointOf(char windows1252);
 
 // True when the bytes hold characters beyond ASCII and all of them form
 // valid UTF-8: a text saved by an editor in UTF-8 rather than in
