@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/controls.h"
@@ -31,6 +32,14 @@ struct MessageBoxRequest {
   MessageButtons buttons = MessageButtons::kOk;
   MessageIcon icon = MessageIcon::kNone;
 };
+
+// The answers a message box offers, in the order its buttons show.
+std::vector<ModalResult> MessageBoxAnswers(MessageButtons buttons);
+// The answer of a box closed without a button (Escape, the close box):
+// Cancel where it has one, else No, else its only button.
+ModalResult ClosedMessageBoxAnswer(MessageButtons buttons);
+// A button's caption, with the access key marked ("&Yes").
+std::string_view MessageBoxButtonCaption(ModalResult answer);
 
 class Backend {
  public:
