@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "core/program_context.h"
 #include "platform/files/file_system.h"
@@ -12,12 +13,28 @@
 #include "platform/shell/services.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/fltk/fltk_backend.h"
+#include "platform/toolkit/terminal/terminal_backend.h"
 #include "tools/setup/run_setup.h"
+
+namespace {
+
+// Windows on the display; without one, text screens on the terminal setup
+// was started from; neither: the display's failure.
+std::unique_ptr<vk::toolkit::Backend> MakeBackend() {
+  try {
+    return vk::toolkit::fltk::MakeFltkBackend();
+  } catch (const vk::toolkit::fltk::DisplayUnavailable&) {
+    if (!vk::toolkit::terminal::OnTerminal()) throw;
+  }
+  return vk::toolkit::terminal::MakeTerminalBackend();
+}
+
+}  // namespace
 
 int main() {
   try {
-    // The display first: without one nothing is made in the prefix.
-    auto backend = vk::toolkit::fltk::MakeFltkBackend();
+    // The screen first: without one nothing is made in the prefix.
+    auto backend = MakeBackend();
     std::error_code error;
     std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
     if (error) program = "/proc/self/exe";
