@@ -1,16 +1,12 @@
 #include "tests/gui/x_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -20,56 +16,12 @@
 #include "tests/support/spawn.h"
 
 namespace vk::test {
-namespace {
 
 using namespace std::chrono_literals;
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// Spawns command; its standard output goes to outputFd (or /dev/null when
-// -1), its standard error to errorFile (or /dev/null when empty). extraFd,
-// when not -1, is passed on as descriptor 3.
-pid_t Spawn(const std::vector<std::string>& command,
-            const std::map<std::string, std::string>& environment, int outputFd,
-            const std::filesystem::path& errorFile, int extraFd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (outputFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
-  const std::string errorPath = errorFile.empty() ? "/dev/null" : errorFile.string();
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0644);
-  if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-  std::vector<std::string> arguments = command;
-  std::vector<std::string> variables = vk::testing::EnvironmentWith(environment);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, arguments.front().c_str(), &actions, nullptr,
-                                  vk::testing::NullTerminated(arguments).data(),
-                                  vk::testing::NullTerminated(variables).data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));
-  }
-  return pid;
-}
-
-}  // namespace
-
 std::optional<std::string> MissingXTool() {
   for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-    if (!OnPath(tool)) return std::string(tool);
+    if (!vk::testing::OnPath(tool)) return std::string(tool);
   }
   return std::nullopt;
 }
@@ -82,7 +34,7 @@ Screenshot::Pixel Screenshot::At(int x, int y) const {
 ChildProcess::ChildProcess(const std::vector<std::string>& command,
                            const std::map<std::string, std::string>& environment,
                            const std::filesystem::path& errorFile) {
-  pid_ = Spawn(command, environment, -1, errorFile);
+  pid_ = vk::testing::Spawn(command, environment, -1, errorFile);
 }
 
 ChildProcess::~ChildProcess() {
@@ -125,9 +77,9 @@ pid_t StartServer(int display, const std::string& screen, const std::filesystem:
   if (pipe(ready.data()) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = -1;
   try {
-    pid = Spawn({"Xvfb", ":" + std::to_string(display), "-displayfd", "3", "-screen", "0", screen,
-                 "-nolisten", "tcp", "-noreset"},
-                {}, -1, log, ready[1]);
+    pid = vk::testing::Spawn({"Xvfb", ":" + std::to_string(display), "-displayfd", "3", "-screen",
+                              "0", screen, "-nolisten", "tcp", "-noreset"},
+                             {}, -1, log, ready[1]);
   } catch (...) {
     close(ready[0]);
     close(ready[1]);
@@ -188,28 +140,10 @@ XSession::~XSession() {
 }
 
 std::string XSession::RunTool(const std::vector<std::string>& command, int* exitCode) const {
-  std::array<int, 2> output{};
-  if (pipe(output.data()) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = -1;
-  try {
-    pid = Spawn(command, {{"DISPLAY", Display()}}, output[1], workFolder_ / "tools.log");
-  } catch (...) {
-    close(output[0]);
-    close(output[1]);
-    throw;
-  }
-  close(output[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = read(output[0], buffer, sizeof buffer)) > 0) {
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(output[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (exitCode != nullptr) *exitCode = vk::testing::ExitCodeOf(status);
-  return text;
+  const vk::testing::ProgramRun run =
+      vk::testing::RunProgram(command, {{"DISPLAY", Display()}}, workFolder_ / "tools.log");
+  if (exitCode != nullptr) *exitCode = run.exitCode;
+  return run.out;
 }
 
 std::vector<std::string> XSession::WaitForWindow(const std::string& namePattern,

@@ -1,10 +1,84 @@
 #include "tests/support/spawn.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
 
 extern char** environ;
 
 namespace vk::testing {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& command,
+            const std::map<std::string, std::string>& environment, int outputFd,
+            const std::filesystem::path& errorFile, int extraFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  const std::string errorPath = errorFile.empty() ? "/dev/null" : errorFile.string();
+  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0644);
+  if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+  std::vector<std::string> arguments = command;
+  std::vector<std::string> variables = EnvironmentWith(environment);
+  pid_t pid = -1;
+  const int failed =
+      posix_spawnp(&pid, arguments.front().c_str(), &actions, nullptr,
+                   NullTerminated(arguments).data(), NullTerminated(variables).data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));
+  }
+  return pid;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& command,
+                      const std::map<std::string, std::string>& environment,
+                      const std::filesystem::path& errorFile) {
+  std::array<int, 2> output{};
+  if (pipe(output.data()) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = -1;
+  try {
+    pid = Spawn(command, environment, output[1], errorFile);
+  } catch (...) {
+    close(output[0]);
+    close(output[1]);
+    throw;
+  }
+  close(output[1]);
+  ProgramRun run;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(output[0], buffer, sizeof buffer)) > 0) {
+    run.out.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = ExitCodeOf(status);
+  return run;
+}
 
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes) {
   std::vector<std::string> merged;

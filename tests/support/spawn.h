@@ -2,11 +2,35 @@
 // Pieces for starting test programs with posix_spawn, without a shell: the
 // environment they get, the pointer arrays it takes, and their exit code.
 
+#include <sys/types.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vk::testing {
+
+// Whether a program of that name is on the PATH.
+bool OnPath(const std::string& program);
+
+// Starts command, found on the PATH, without a shell, the environment
+// changed by environment. Its standard input is /dev/null; its standard
+// output goes to outputFd (or /dev/null when -1), its standard error to
+// errorFile (or /dev/null when empty). extraFd, when not -1, is passed on as
+// descriptor 3. Throws std::runtime_error when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& command,
+            const std::map<std::string, std::string>& environment, int outputFd,
+            const std::filesystem::path& errorFile, int extraFd = -1);
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;  // its standard output
+};
+// Runs command as Spawn starts it, to its end.
+ProgramRun RunProgram(const std::vector<std::string>& command,
+                      const std::map<std::string, std::string>& environment,
+                      const std::filesystem::path& errorFile = {});
 
 // The current environment with the given variables replaced or added, as
 // "NAME=value" entries.

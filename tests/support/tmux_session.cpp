@@ -1,0 +1,132 @@
+#include "tests/support/tmux_session.h"
+
+#include <sys/wait.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/spawn.h"
+#include "tests/support/temporary_folder.h"
+
+namespace vk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTarget = "test";
+
+}  // namespace
+
+std::optional<std::string> MissingTmux() {
+  if (!OnPath("tmux")) return std::string("tmux");
+  return std::nullopt;
+}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& command,
+                         const std::map<std::string, std::string>& environment, int columns,
+                         int rows, const std::filesystem::path& workFolder)
+    : socket_(workFolder / "tmux.socket"),
+      log_(workFolder / "tmux.log"),
+      environment_(environment) {
+  // A UTF-8 locale, so that the program and tmux agree on characters.
+  environment_.emplace("LANG", "C.UTF-8");
+  environment_.emplace("LC_ALL", "C.UTF-8");
+  // The window stays when the program ends, so that its exit code can be
+  // read; the server starts with no configuration of the user's.
+  std::vector<std::string> start = {"start-server",   ";", "set-option", "-g",
+                                    "remain-on-exit", "on"};
+  const std::vector<std::string> session = {
+      ";",  "new-session",        "-d", "-s", kTarget, "-x", std::to_string(columns),
+      "-y", std::to_string(rows), "--"};
+  start.insert(start.end(), session.begin(), session.end());
+  start.insert(start.end(), command.begin(), command.end());
+  // The server that the first command starts keeps the client's standard
+  // output open, so nothing may wait for the end of that output.
+  int status = 0;
+  waitpid(Spawn(WithSocket(start), environment_, -1, log_), &status, 0);
+  if (ExitCodeOf(status) != 0) throw std::runtime_error("tmux did not start: " + ReadFile(log_));
+}
+
+TmuxSession::~TmuxSession() {
+  try {
+    Tmux({"kill-server"});
+  } catch (...) {
+    // Nothing is left to end when the server has gone already.
+  }
+}
+
+std::vector<std::string> TmuxSession::WithSocket(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), {"tmux", "-S", socket_.string(), "-f", "/dev/null"});
+  return arguments;
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
+  const ProgramRun run = RunProgram(WithSocket(arguments), environment_, log_);
+  if (run.exitCode != 0) {
+    throw std::runtime_error("tmux " + arguments.front() + " failed with " +
+                             std::to_string(run.exitCode) + ": " + ReadFile(log_));
+  }
+  return run.out;
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments = {"send-keys", "-t", kTarget};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  Tmux(arguments);
+}
+
+void TmuxSession::Type(const std::string& text) const {
+  Tmux({"send-keys", "-t", kTarget, "-l", text});
+}
+
+void TmuxSession::Resize(int columns, int rows) const {
+  Tmux({"resize-window", "-t", kTarget, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxSession::Screen() const {
+  std::stringstream lines(Tmux({"capture-pane", "-p", "-t", kTarget}));
+  std::string screen;
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    screen += line + "\n";
+  }
+  return screen;
+}
+
+bool TmuxSession::WaitForScreen(const std::function<bool(const std::string& screen)>& condition,
+                                std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition(Screen())) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) const {
+  return WaitForScreen(
+      [&text](const std::string& screen) { return screen.find(text) != std::string::npos; },
+      timeout);
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    // The status is empty for a program a signal ended, and the signal's
+    // is empty for one that exited. tmux may see the terminal close before
+    // it has the program's status.
+    std::stringstream state(Tmux({"display-message", "-p", "-t", kTarget,
+                                  "#{pane_dead} #{?pane_dead_signal,signal,exit} "
+                                  "#{pane_dead_status}#{pane_dead_signal}"}));
+    int dead = 0;
+    std::string how;
+    int number = -1;
+    state >> dead >> how >> number;
+    if (dead == 1 && number >= 0) return how == "signal" ? 128 + number : number;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+}  // namespace vk::testing

@@ -1,0 +1,62 @@
+#pragma once
+// A terminal for tests of the text front end: a private tmux server with
+// one window of a given size running one program, keys sent to it as a user
+// presses them, and its screen read back as text.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vk::testing {
+
+// "tmux" when tmux is not installed, for the skip message.
+std::optional<std::string> MissingTmux();
+
+class TmuxSession {
+ public:
+  // Starts command in a window of columns x rows. The program's
+  // environment is this process's, changed by environment (an empty value
+  // leaves a variable empty); its terminal type is tmux's ("screen"). The
+  // server's socket lies in workFolder. Throws std::runtime_error when tmux
+  // fails.
+  TmuxSession(const std::vector<std::string>& command,
+              const std::map<std::string, std::string>& environment, int columns, int rows,
+              const std::filesystem::path& workFolder);
+  // Ends the server, and the program with it.
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux's names: "Tab", "BTab" (Shift-Tab), "Enter", "Escape",
+  // "Space", "BSpace", "Up", "End", "M-a" (Alt with a), or characters.
+  void SendKeys(const std::vector<std::string>& keys) const;
+  // Text typed as it is (UTF-8).
+  void Type(const std::string& text) const;
+  void Resize(int columns, int rows) const;
+
+  // The screen as text, a line a row, trailing spaces removed.
+  std::string Screen() const;
+  // Polls the screen until the condition holds; false when timeout passed
+  // first.
+  bool WaitForScreen(const std::function<bool(const std::string& screen)>& condition,
+                     std::chrono::milliseconds timeout) const;
+  bool WaitForText(const std::string& text, std::chrono::milliseconds timeout) const;
+  // The program's exit code once it has ended, waiting at most timeout.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) const;
+
+ private:
+  // tmux with the session's server and no configuration of the user's.
+  std::vector<std::string> WithSocket(std::vector<std::string> arguments) const;
+  // Runs a tmux command to its end; its standard output.
+  std::string Tmux(const std::vector<std::string>& arguments) const;
+
+  std::filesystem::path socket_;
+  std::filesystem::path log_;
+  std::map<std::string, std::string> environment_;
+};
+
+}  // namespace vk::testing
