@@ -1,0 +1,83 @@
+// The real setup program on a terminal without a display: it shows its
+// windows as text screens. SetupOnTerminal is the harness for whole runs
+// through the wizard: a medium folder with the built setup, a machine of
+// its own, and setup started in tmux. Skips where tmux is not installed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tests/support/temporary_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace vk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kAcceptedHeader =
+    "[velmor-kit]\r\nversionname=velmor-kit\r\nversion=2\r\nsubversion=0\r\n"
+    "[language]\r\nl1=loading data.\r\nl10=Please wait...\r\nl30=Welcome to Sample Viewer\r\n";
+
+class SetupOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::optional<std::string> missing = MissingTmux()) {
+      GTEST_SKIP() << *missing << " is not installed; the tests of setup on a terminal need it";
+    }
+    const fs::path built = fs::path(VK_BINARY_DIR) / "tools" / "setup";
+    ASSERT_TRUE(fs::exists(built)) << "build the setup target first: " << built;
+    fs::create_directories(folder / "medium");
+    fs::copy_file(built, folder / "medium" / "setup");
+  }
+  void WriteMediumFile(const std::string& name, std::string_view bytes) {
+    WriteFile(folder / "medium" / name, bytes);
+  }
+  // setup in a terminal of the given size, with no display and a machine
+  // and desktop folders of its own.
+  std::unique_ptr<TmuxSession> StartSetup(int columns = 80, int rows = 24) {
+    const std::map<std::string, std::string> environment = {
+        {"DISPLAY", ""},
+        {"VELMOR_KIT_PREFIX", (folder / "prefix").string()},
+        {"HOME", (folder / "home").string()},
+        {"XDG_DATA_HOME", (folder / "home" / "data").string()},
+        {"XDG_CONFIG_HOME", (folder / "home" / "config").string()}};
+    return std::make_unique<TmuxSession>(
+        std::vector<std::string>{(folder / "medium" / "setup").string()}, environment, columns,
+        rows, folder.Path());
+  }
+  ::testing::AssertionResult Shows(const TmuxSession& tmux, const std::string& text) {
+    if (tmux.WaitForText(text, 30s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << text << "\" on the screen:\n"
+                                         << tmux.Screen();
+  }
+
+  TemporaryFolder folder;
+};
+
+TEST_F(SetupOnTerminal, ShowsTheBackdropAndTheWizardAsTextScreens) {
+  WriteMediumFile("setup.inf", std::string(kAcceptedHeader) +
+                                   "[main]\r\nl1=Sample Viewer\r\nl1_color=0xFFFFFF\r\n");
+  auto setup = StartSetup(100, 30);
+  EXPECT_TRUE(Shows(*setup, " Welcome to Sample Viewer "));
+  EXPECT_TRUE(Shows(*setup, " SETUP-Assistent "));
+  EXPECT_TRUE(Shows(*setup, "Sample Viewer"));
+}
+
+TEST_F(SetupOnTerminal, WithoutSetupInfShowsTheErrorBoxAndEndsWithZeroOnEnter) {
+  auto setup = StartSetup();
+  ASSERT_TRUE(Shows(*setup, "(X) File setup.inf not found."));
+  EXPECT_TRUE(Shows(*setup, "Ask your software-distributor for help."));
+  EXPECT_TRUE(Shows(*setup, " Error "));
+  setup->SendKeys({"Enter"});
+  const std::optional<int> exitCode = setup->WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value()) << "setup still runs after Enter:\n" << setup->Screen();
+  EXPECT_EQ(*exitCode, 0);
+}
+
+}  // namespace
+}  // namespace vk::testing
