@@ -22,7 +22,7 @@ class TerminalTest : public ::testing::Test {
         application(*backend) {
     std::filesystem::create_directories(machine.DriveC() / "Data" / "Alpha");
     std::filesystem::create_directories(machine.DriveC() / "Data" / "Beta");
-    application.SetMachine(&machine.Machine());
+    application.SetFiles(&machine.Files());
   }
 
   // The showcase, created, with its folder list on C:\Data.

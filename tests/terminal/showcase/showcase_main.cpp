@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     {
       auto backend = terminal::MakeTerminalBackend();
       TApplication application(*backend);
-      application.SetMachine(&machine.Machine());
+      application.SetFiles(&machine.Files());
       terminal::testing::Tshowcase* form = nullptr;
       application.CreateForm(form);
       form->Folders->SetDirectory("C:\\Data");
