@@ -317,14 +317,14 @@ void TRangeControl::SetValue(int value) {
   Changed();
 }
 
-TGauge::TGauge(TForm* form, std::string name, TWinControl* parent)
-    : TRangeControl(form, std::move(name), parent) {}
-
-int TGauge::PercentDone() const {
+int TRangeControl::PercentDone() const {
   const long long range = static_cast<long long>(High()) - Low();
   if (range <= 0) return 0;
   return static_cast<int>((static_cast<long long>(Value()) - Low()) * 100 / range);
 }
+
+TGauge::TGauge(TForm* form, std::string name, TWinControl* parent)
+    : TRangeControl(form, std::move(name), parent) {}
 
 void TGauge::SetShowText(bool showText) {
   showText_ = showText;

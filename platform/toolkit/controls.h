@@ -404,6 +404,8 @@ class TImage : public TControl {
 class TRangeControl : public TControl {
  public:
   bool CanFocus() const override { return false; }
+  // Whole percent of the range done, as a bar's text shows it.
+  int PercentDone() const;
 
  protected:
   using TControl::TControl;
@@ -431,8 +433,6 @@ class TGauge : public TRangeControl {
   void SetMaxValue(int value) { SetHigh(value); }
   int Progress() const { return Value(); }
   void SetProgress(int value) { SetValue(value); }
-  // Whole percent of the range done, as the bar's text shows it.
-  int PercentDone() const;
   bool ShowText() const { return showText_; }
   void SetShowText(bool showText);
   // The bar's colour, and the colour of the rest.

@@ -54,12 +54,7 @@ void GaugeView::Draw(TextGrid& grid, const ViewPlace& place, const ViewState&) {
 }
 
 void ProgressBarView::Draw(TextGrid& grid, const ViewPlace& place, const ViewState&) {
-  const long long range = static_cast<long long>(bar_.Max()) - bar_.Min();
-  const int percent =
-      range <= 0
-          ? 0
-          : static_cast<int>((static_cast<long long>(bar_.Position()) - bar_.Min()) * 100 / range);
-  DrawBar(grid, place, percent, kColorHighlight, kColorWindow, true);
+  DrawBar(grid, place, bar_.PercentDone(), kColorHighlight, kColorWindow, true);
 }
 
 void BevelView::Draw(TextGrid& grid, const ViewPlace& place, const ViewState& state) {
