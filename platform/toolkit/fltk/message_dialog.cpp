@@ -34,7 +34,7 @@ class MessageDialog {
     fl_measure(text.c_str(), measureWidth, textHeight, 0);
     const bool hasIcon = request_.icon != MessageIcon::kNone;
     const int iconSpace = hasIcon ? 60 : 0;
-    const std::vector<ModalResult> buttons = Buttons();
+    const std::vector<ModalResult> buttons = MessageBoxAnswers(request_.buttons);
     const int buttonsWidth = static_cast<int>(buttons.size()) * 90;
     const int width = std::max(iconSpace + textWidth + 30, buttonsWidth + 20);
     const int height = std::max(textHeight, hasIcon ? 40 : 0) + 75;
@@ -78,8 +78,9 @@ class MessageDialog {
     int x = (width - buttonsWidth) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       // The first button is the default: Enter presses it.
-      Fl_Button* button = i == 0 ? new Fl_Return_Button(x + 5, height - 40, 80, 27, Name(buttons[i]))
-                                 : new Fl_Button(x + 5, height - 40, 80, 27, Name(buttons[i]));
+      Fl_Button* button = i == 0 ? new Fl_Return_Button(x + 5, height - 40, 80, 27)
+                                 : new Fl_Button(x + 5, height - 40, 80, 27);
+      button->copy_label(std::string(MessageBoxButtonCaption(buttons[i])).c_str());
       // FLTK keeps a callback's argument in its user data; the dialog
       // finds the result by the widget instead.
       button->callback(&MessageDialog::Pressed, this);
@@ -89,7 +90,6 @@ class MessageDialog {
     window.end();
     window.set_modal();
     window.callback(&MessageDialog::Closed, this);
-    buttons_ = buttons;
     window_ = &window;
     window.show();
     // Only now: on X11, focus taken in a window without its X window makes
@@ -104,37 +104,6 @@ class MessageDialog {
   }
 
  private:
-  std::vector<ModalResult> Buttons() const {
-    switch (request_.buttons) {
-      case MessageButtons::kOk:
-        return {ModalResult::kOk};
-      case MessageButtons::kOkCancel:
-        return {ModalResult::kOk, ModalResult::kCancel};
-      case MessageButtons::kYesNo:
-        return {ModalResult::kYes, ModalResult::kNo};
-      case MessageButtons::kYesNoCancel:
-        return {ModalResult::kYes, ModalResult::kNo, ModalResult::kCancel};
-      case MessageButtons::kRetryCancel:
-        return {ModalResult::kRetry, ModalResult::kCancel};
-    }
-    return {ModalResult::kOk};
-  }
-  static const char* Name(ModalResult result) {
-    switch (result) {
-      case ModalResult::kOk:
-        return "OK";
-      case ModalResult::kCancel:
-        return "Cancel";
-      case ModalResult::kYes:
-        return "&Yes";
-      case ModalResult::kNo:
-        return "&No";
-      case ModalResult::kRetry:
-        return "&Retry";
-      default:
-        return "?";
-    }
-  }
   static void Pressed(Fl_Widget* widget, void* data) {
     auto* self = static_cast<MessageDialog*>(data);
     for (const auto& [button, result] : self->pressed_) {
@@ -142,19 +111,14 @@ class MessageDialog {
     }
     self->window_->hide();
   }
-  // Escape and the close box: Cancel where there is one, else No, else OK.
+  // Escape and the close box.
   static void Closed(Fl_Widget*, void* data) {
     auto* self = static_cast<MessageDialog*>(data);
-    const auto& buttons = self->buttons_;
-    auto has = [&](ModalResult r) { return std::find(buttons.begin(), buttons.end(), r) != buttons.end(); };
-    self->result_ = has(ModalResult::kCancel) ? ModalResult::kCancel
-                    : has(ModalResult::kNo)   ? ModalResult::kNo
-                                              : buttons.front();
+    self->result_ = ClosedMessageBoxAnswer(self->request_.buttons);
     self->window_->hide();
   }
 
   const MessageBoxRequest& request_;
-  std::vector<ModalResult> buttons_;
   std::vector<std::pair<Fl_Widget*, ModalResult>> pressed_;
   Fl_Window* window_ = nullptr;
   ModalResult result_ = ModalResult::kCancel;

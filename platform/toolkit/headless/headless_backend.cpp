@@ -18,20 +18,8 @@ std::string Quoted(std::string_view text) {
 }
 
 bool Fits(MessageButtons buttons, ModalResult answer) {
-  switch (buttons) {
-    case MessageButtons::kOk:
-      return answer == ModalResult::kOk;
-    case MessageButtons::kOkCancel:
-      return answer == ModalResult::kOk || answer == ModalResult::kCancel;
-    case MessageButtons::kYesNo:
-      return answer == ModalResult::kYes || answer == ModalResult::kNo;
-    case MessageButtons::kYesNoCancel:
-      return answer == ModalResult::kYes || answer == ModalResult::kNo ||
-             answer == ModalResult::kCancel;
-    case MessageButtons::kRetryCancel:
-      return answer == ModalResult::kRetry || answer == ModalResult::kCancel;
-  }
-  return false;
+  const std::vector<ModalResult> answers = MessageBoxAnswers(buttons);
+  return std::find(answers.begin(), answers.end(), answer) != answers.end();
 }
 
 void Erase(std::vector<TForm*>& forms, TForm* form) {
