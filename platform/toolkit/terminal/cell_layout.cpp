@@ -87,9 +87,4 @@ TRect Offset(const TRect& rect, int columns, int rows) {
   return TRect{rect.left + columns, rect.top + rows, rect.right + columns, rect.bottom + rows};
 }
 
-bool Contains(const TRect& outer, const TRect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
 }  // namespace vk::toolkit::terminal

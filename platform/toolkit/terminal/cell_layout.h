@@ -5,7 +5,8 @@
 // A cell stands for 6 x 16 pixels. At that scale the widest window of the
 // program (461 pixels, and its frame) fits an 80-column terminal, the
 // texts get about as many characters a line as the forms were laid out
-// for, and lines the forms put 15 or 16 pixels apart keep rows of their own.
+// for, and lines the forms put 16 pixels or more apart get rows of their
+// own.
 // Rectangles of cells are TRects counted in cells.
 
 #include "platform/toolkit/controls.h"
@@ -45,6 +46,5 @@ int LineRow(const TControl& control);
 
 TRect Intersect(const TRect& a, const TRect& b);
 TRect Offset(const TRect& rect, int columns, int rows);
-bool Contains(const TRect& outer, const TRect& inner);
 
 }  // namespace vk::toolkit::terminal

@@ -119,23 +119,26 @@ bool DirectoryListView::KeyFirst(const TerminalInput& input, ViewEvents& events)
   return true;
 }
 
+int DriveComboView::CurrentIndex() const {
+  const std::vector<char> letters = drives_.Drives();
+  const auto at = std::find(letters.begin(), letters.end(), drives_.Drive());
+  return at == letters.end() ? -1 : static_cast<int>(at - letters.begin());
+}
+
 void DriveComboView::Draw(TextGrid& grid, const ViewPlace& place, const ViewState& state) {
   const TRect line{place.cells.left, place.lineRow, place.cells.right, place.lineRow + 1};
   CellStyle style = ControlStyle(drives_);
   style.reverse = state.focused;
   grid.Fill(line, style);
-  const std::vector<char> letters = drives_.Drives();
-  const auto at = std::find(letters.begin(), letters.end(), drives_.Drive());
-  if (at != letters.end())
-    grid.Text(line.left, line.top, drives_.Items()[static_cast<std::size_t>(at - letters.begin())],
-              style);
+  const int current = CurrentIndex();
+  if (current >= 0)
+    grid.Text(line.left, line.top, drives_.Items()[static_cast<std::size_t>(current)], style);
   grid.Put(line.right - 1, line.top, 'v', style);
 }
 
 bool DriveComboView::Key(const TerminalInput& input, ViewEvents& events) {
   const std::vector<char> letters = drives_.Drives();
-  const auto at = std::find(letters.begin(), letters.end(), drives_.Drive());
-  const int current = at == letters.end() ? -1 : static_cast<int>(at - letters.begin());
+  const int current = CurrentIndex();
   const int row = MovedRow(input, current, static_cast<int>(letters.size()), 1);
   if (row < 0) return false;
   if (row != current) {

@@ -69,6 +69,8 @@ class DriveComboView : public ControlView {
   bool Key(const TerminalInput& input, ViewEvents& events) override;
 
  private:
+  // The chosen drive's place among the drives; -1 for none.
+  int CurrentIndex() const;
   TDriveComboBox& drives_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/toolkit/terminal/cell_layout.h"
 #include "platform/toolkit/terminal/control_view.h"
 #include "platform/toolkit/terminal/text_lines.h"
 
