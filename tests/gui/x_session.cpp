@@ -140,8 +140,8 @@ XSession::~XSession() {
 }
 
 std::string XSession::RunTool(const std::vector<std::string>& command, int* exitCode) const {
-  const vk::testing::ProgramRun run =
-      vk::testing::RunProgram(command, {{"DISPLAY", Display()}}, workFolder_ / "tools.log");
+  const vk::testing::OutputRun run =
+      vk::testing::RunForOutput(command, {{"DISPLAY", Display()}}, workFolder_ / "tools.log");
   if (exitCode != nullptr) *exitCode = run.exitCode;
   return run.out;
 }

@@ -53,9 +53,9 @@ pid_t Spawn(const std::vector<std::string>& command,
   return pid;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& command,
-                      const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& errorFile) {
+OutputRun RunForOutput(const std::vector<std::string>& command,
+                       const std::map<std::string, std::string>& environment,
+                       const std::filesystem::path& errorFile) {
   std::array<int, 2> output{};
   if (pipe(output.data()) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = -1;
@@ -67,7 +67,7 @@ ProgramRun RunProgram(const std::vector<std::string>& command,
     throw;
   }
   close(output[1]);
-  ProgramRun run;
+  OutputRun run;
   char buffer[4096];
   ssize_t got = 0;
   while ((got = read(output[0], buffer, sizeof buffer)) > 0) {

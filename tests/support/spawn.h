@@ -23,14 +23,14 @@ pid_t Spawn(const std::vector<std::string>& command,
             const std::map<std::string, std::string>& environment, int outputFd,
             const std::filesystem::path& errorFile, int extraFd = -1);
 
-struct ProgramRun {
+struct OutputRun {
   int exitCode = -1;
   std::string out;  // its standard output
 };
 // Runs command as Spawn starts it, to its end.
-ProgramRun RunProgram(const std::vector<std::string>& command,
-                      const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& errorFile = {});
+OutputRun RunForOutput(const std::vector<std::string>& command,
+                       const std::map<std::string, std::string>& environment,
+                       const std::filesystem::path& errorFile = {});
 
 // The current environment with the given variables replaced or added, as
 // "NAME=value" entries.

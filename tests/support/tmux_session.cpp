@@ -62,7 +62,7 @@ std::vector<std::string> TmuxSession::WithSocket(std::vector<std::string> argume
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
-  const ProgramRun run = RunProgram(WithSocket(arguments), environment_, log_);
+  const OutputRun run = RunForOutput(WithSocket(arguments), environment_, log_);
   if (run.exitCode != 0) {
     throw std::runtime_error("tmux " + arguments.front() + " failed with " +
                              std::to_string(run.exitCode) + ": " + ReadFile(log_));
