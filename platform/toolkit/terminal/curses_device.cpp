@@ -29,11 +29,20 @@ class CursesDevice : public TerminalDevice {
     set_escdelay(kEscapeDelayMilliseconds);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      const char* type = std::getenv("TERM");
-      throw TerminalUnavailable(std::string("cannot use the terminal \"") + (type ? type : "") +
+      throw TerminalUnavailable("cannot use the terminal \"" + TerminalType() +
                                 "\" (is TERM set to a known terminal type?)");
     }
     set_term(screen_);
+    // A terminal that cannot move its cursor (TERM=dumb) would show
+    // nothing of a screen. It is let go without endwin, which would move
+    // its cursor to the last line by line feeds.
+    const char* moveCursor = tigetstr("cup");
+    if (moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+      reset_shell_mode();
+      delscreen(screen_);
+      throw TerminalUnavailable("cannot use the terminal \"" + TerminalType() +
+                                "\": it cannot move its cursor");
+    }
     cbreak();
     noecho();
     nonl();
@@ -106,6 +115,10 @@ class CursesDevice : public TerminalDevice {
   }
 
  private:
+  static std::string TerminalType() {
+    const char* type = std::getenv("TERM");
+    return type ? type : "";
+  }
   static int PairOf(int foreground, int background) { return foreground * 8 + background; }
 
   attr_t AttributesOf(const CellStyle& style) const {
