@@ -28,18 +28,22 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command,
                          int rows, const std::filesystem::path& workFolder)
     : socket_(workFolder / "tmux.socket"),
       log_(workFolder / "tmux.log"),
+      status_(workFolder / "tmux.status"),
       environment_(environment) {
   // A UTF-8 locale, so that the program and tmux agree on characters.
   environment_.emplace("LANG", "C.UTF-8");
   environment_.emplace("LC_ALL", "C.UTF-8");
-  // The window stays when the program ends, so that its exit code can be
-  // read; the server starts with no configuration of the user's.
+  // The window stays when the program ends, so that what it wrote last can
+  // be read.
   std::vector<std::string> start = {"start-server",   ";", "set-option", "-g",
                                     "remain-on-exit", "on"};
   const std::vector<std::string> session = {
       ";",  "new-session",        "-d", "-s", kTarget, "-x", std::to_string(columns),
       "-y", std::to_string(rows), "--"};
   start.insert(start.end(), session.begin(), session.end());
+  // tmux loses the exit status of a program that ends quickly, so a shell
+  // runs it and writes its status to a file.
+  start.insert(start.end(), {"sh", "-c", "\"$@\"; echo $? >\"$0\"", status_.string()});
   start.insert(start.end(), command.begin(), command.end());
   // The server that the first command starts keeps the client's standard
   // output open, so nothing may wait for the end of that output.
@@ -84,8 +88,14 @@ void TmuxSession::Resize(int columns, int rows) const {
   Tmux({"resize-window", "-t", kTarget, "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
-std::string TmuxSession::Screen() const {
-  std::stringstream lines(Tmux({"capture-pane", "-p", "-t", kTarget}));
+std::string TmuxSession::Screen() const { return Capture({}); }
+
+std::string TmuxSession::ScreenWithHistory() const { return Capture({"-S", "-"}); }
+
+std::string TmuxSession::Capture(const std::vector<std::string>& options) const {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-t", kTarget};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  std::stringstream lines(Tmux(arguments));
   std::string screen;
   for (std::string line; std::getline(lines, line);) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -113,17 +123,9 @@ bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    // The status is empty for a program a signal ended, and the signal's
-    // is empty for one that exited. tmux may see the terminal close before
-    // it has the program's status.
-    std::stringstream state(Tmux({"display-message", "-p", "-t", kTarget,
-                                  "#{pane_dead} #{?pane_dead_signal,signal,exit} "
-                                  "#{pane_dead_status}#{pane_dead_signal}"}));
-    int dead = 0;
-    std::string how;
-    int number = -1;
-    state >> dead >> how >> number;
-    if (dead == 1 && number >= 0) return how == "signal" ? 128 + number : number;
+    // The shell writes the status and a line feed at once.
+    const std::string status = ReadFile(status_);
+    if (!status.empty() && status.back() == '\n') return std::stoi(status);
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(50ms);
   }

@@ -40,12 +40,15 @@ class TmuxSession {
 
   // The screen as text, a line a row, trailing spaces removed.
   std::string Screen() const;
+  // The same with the lines scrolled off the screen above it.
+  std::string ScreenWithHistory() const;
   // Polls the screen until the condition holds; false when timeout passed
   // first.
   bool WaitForScreen(const std::function<bool(const std::string& screen)>& condition,
                      std::chrono::milliseconds timeout) const;
   bool WaitForText(const std::string& text, std::chrono::milliseconds timeout) const;
-  // The program's exit code once it has ended, waiting at most timeout.
+  // The program's exit code once it has ended (128 + the signal's number
+  // when a signal ended it), waiting at most timeout.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout) const;
 
  private:
@@ -53,9 +56,11 @@ class TmuxSession {
   std::vector<std::string> WithSocket(std::vector<std::string> arguments) const;
   // Runs a tmux command to its end; its standard output.
   std::string Tmux(const std::vector<std::string>& arguments) const;
+  std::string Capture(const std::vector<std::string>& options) const;
 
   std::filesystem::path socket_;
   std::filesystem::path log_;
+  std::filesystem::path status_;
   std::map<std::string, std::string> environment_;
 };
 

@@ -38,17 +38,20 @@ class SetupOnTerminal : public ::testing::Test {
     WriteFile(folder / "medium" / name, bytes);
   }
   // setup in a terminal of the given size, with no display and a machine
-  // and desktop folders of its own.
-  std::unique_ptr<TmuxSession> StartSetup(int columns = 80, int rows = 24) {
+  // and desktop folders of its own; its terminal type is tmux's unless
+  // terminalType names another.
+  std::unique_ptr<TmuxSession> StartSetup(int columns = 80, int rows = 24,
+                                          const std::string& terminalType = "") {
     const std::map<std::string, std::string> environment = {
         {"DISPLAY", ""},
         {"VELMOR_KIT_PREFIX", (folder / "prefix").string()},
         {"HOME", (folder / "home").string()},
         {"XDG_DATA_HOME", (folder / "home" / "data").string()},
         {"XDG_CONFIG_HOME", (folder / "home" / "config").string()}};
-    return std::make_unique<TmuxSession>(
-        std::vector<std::string>{(folder / "medium" / "setup").string()}, environment, columns,
-        rows, folder.Path());
+    std::vector<std::string> command = {(folder / "medium" / "setup").string()};
+    // tmux sets TERM in the window, after the environment.
+    if (!terminalType.empty()) command.insert(command.begin(), {"env", "TERM=" + terminalType});
+    return std::make_unique<TmuxSession>(command, environment, columns, rows, folder.Path());
   }
   ::testing::AssertionResult Shows(const TmuxSession& tmux, const std::string& text) {
     if (tmux.WaitForText(text, 30s)) return ::testing::AssertionSuccess();
@@ -77,6 +80,22 @@ TEST_F(SetupOnTerminal, WithoutSetupInfShowsTheErrorBoxAndEndsWithZeroOnEnter) {
   const std::optional<int> exitCode = setup->WaitForExit(20s);
   ASSERT_TRUE(exitCode.has_value()) << "setup still runs after Enter:\n" << setup->Screen();
   EXPECT_EQ(*exitCode, 0);
+}
+
+// Without a display, a terminal that cannot place text is no screen
+// either: one line says so, and nothing is made.
+TEST_F(SetupOnTerminal, OnATerminalThatCannotMoveItsCursorSaysSoAndFails) {
+  WriteMediumFile("setup.inf", kAcceptedHeader);
+  auto setup = StartSetup(80, 24, "dumb");
+  const std::optional<int> exitCode = setup->WaitForExit(20s);
+  ASSERT_TRUE(exitCode.has_value()) << setup->Screen();
+  EXPECT_EQ(*exitCode, 1);
+  // tmux may scroll the line off the screen when it marks the window dead.
+  EXPECT_NE(setup->ScreenWithHistory().find(
+                "setup: cannot use the terminal \"dumb\": it cannot move its cursor\n"),
+            std::string::npos)
+      << setup->ScreenWithHistory();
+  EXPECT_FALSE(fs::exists(folder / "prefix")) << "nothing is made without a screen";
 }
 
 }  // namespace
