@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/spawn.h"
+#include "tests/support/vk_program.h"
 
 namespace vk::test {
 
@@ -140,8 +141,10 @@ XSession::~XSession() {
 }
 
 std::string XSession::RunTool(const std::vector<std::string>& command, int* exitCode) const {
-  const vk::testing::OutputRun run =
-      vk::testing::RunForOutput(command, {{"DISPLAY", Display()}}, workFolder_ / "tools.log");
+  const vk::testing::VkRun run =
+      vk::testing::RunProgram(command.front(), {command.begin() + 1, command.end()},
+                              vk::testing::VkRunOptions{.environment = {{"DISPLAY", Display()}}});
+  std::ofstream(workFolder_ / "tools.log", std::ios::app) << run.err;
   if (exitCode != nullptr) *exitCode = run.exitCode;
   return run.out;
 }

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -51,33 +50,6 @@ pid_t Spawn(const std::vector<std::string>& command,
     throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));
   }
   return pid;
-}
-
-OutputRun RunForOutput(const std::vector<std::string>& command,
-                       const std::map<std::string, std::string>& environment,
-                       const std::filesystem::path& errorFile) {
-  std::array<int, 2> output{};
-  if (pipe(output.data()) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = -1;
-  try {
-    pid = Spawn(command, environment, output[1], errorFile);
-  } catch (...) {
-    close(output[0]);
-    close(output[1]);
-    throw;
-  }
-  close(output[1]);
-  OutputRun run;
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = read(output[0], buffer, sizeof buffer)) > 0) {
-    run.out.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(output[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = ExitCodeOf(status);
-  return run;
 }
 
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes) {

@@ -23,15 +23,6 @@ pid_t Spawn(const std::vector<std::string>& command,
             const std::map<std::string, std::string>& environment, int outputFd,
             const std::filesystem::path& errorFile, int extraFd = -1);
 
-struct OutputRun {
-  int exitCode = -1;
-  std::string out;  // its standard output
-};
-// Runs command as Spawn starts it, to its end.
-OutputRun RunForOutput(const std::vector<std::string>& command,
-                       const std::map<std::string, std::string>& environment,
-                       const std::filesystem::path& errorFile = {});
-
 // The current environment with the given variables replaced or added, as
 // "NAME=value" entries.
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes);

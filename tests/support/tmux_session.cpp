@@ -1,13 +1,12 @@
 #include "tests/support/tmux_session.h"
 
-#include <sys/wait.h>
-
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "tests/support/spawn.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/vk_program.h"
 
 namespace vk::testing {
 namespace {
@@ -27,7 +26,6 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command,
                          const std::map<std::string, std::string>& environment, int columns,
                          int rows, const std::filesystem::path& workFolder)
     : socket_(workFolder / "tmux.socket"),
-      log_(workFolder / "tmux.log"),
       status_(workFolder / "tmux.status"),
       environment_(environment) {
   // A UTF-8 locale, so that the program and tmux agree on characters.
@@ -45,11 +43,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command,
   // runs it and writes its status to a file.
   start.insert(start.end(), {"sh", "-c", "\"$@\"; echo $? >\"$0\"", status_.string()});
   start.insert(start.end(), command.begin(), command.end());
-  // The server that the first command starts keeps the client's standard
-  // output open, so nothing may wait for the end of that output.
-  int status = 0;
-  waitpid(Spawn(WithSocket(start), environment_, -1, log_), &status, 0);
-  if (ExitCodeOf(status) != 0) throw std::runtime_error("tmux did not start: " + ReadFile(log_));
+  Tmux(start);
 }
 
 TmuxSession::~TmuxSession() {
@@ -60,16 +54,13 @@ TmuxSession::~TmuxSession() {
   }
 }
 
-std::vector<std::string> TmuxSession::WithSocket(std::vector<std::string> arguments) const {
-  arguments.insert(arguments.begin(), {"tmux", "-S", socket_.string(), "-f", "/dev/null"});
-  return arguments;
-}
-
-std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
-  const OutputRun run = RunForOutput(WithSocket(arguments), environment_, log_);
+std::string TmuxSession::Tmux(std::vector<std::string> arguments) const {
+  // No configuration of the user's.
+  arguments.insert(arguments.begin(), {"-S", socket_.string(), "-f", "/dev/null"});
+  const VkRun run = RunProgram("tmux", arguments, VkRunOptions{.environment = environment_});
   if (run.exitCode != 0) {
-    throw std::runtime_error("tmux " + arguments.front() + " failed with " +
-                             std::to_string(run.exitCode) + ": " + ReadFile(log_));
+    throw std::runtime_error("tmux " + arguments[4] + " failed with " +
+                             std::to_string(run.exitCode) + ": " + run.err);
   }
   return run.out;
 }

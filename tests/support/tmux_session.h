@@ -52,14 +52,12 @@ class TmuxSession {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout) const;
 
  private:
-  // tmux with the session's server and no configuration of the user's.
-  std::vector<std::string> WithSocket(std::vector<std::string> arguments) const;
-  // Runs a tmux command to its end; its standard output.
-  std::string Tmux(const std::vector<std::string>& arguments) const;
+  // Runs a tmux command of the session's server to its end; its standard
+  // output.
+  std::string Tmux(std::vector<std::string> arguments) const;
   std::string Capture(const std::vector<std::string>& options) const;
 
   std::filesystem::path socket_;
-  std::filesystem::path log_;
   std::filesystem::path status_;
   std::map<std::string, std::string> environment_;
 };

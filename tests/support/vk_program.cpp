@@ -39,8 +39,8 @@ VkRun RunProgram(const std::filesystem::path& program, const std::vector<std::st
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<std::string> variables = EnvironmentWith(options.environment);
   pid_t child = -1;
-  const int failed = posix_spawn(&child, command.front().c_str(), &actions, nullptr,
-                                 NullTerminated(command).data(), NullTerminated(variables).data());
+  const int failed = posix_spawnp(&child, command.front().c_str(), &actions, nullptr,
+                                  NullTerminated(command).data(), NullTerminated(variables).data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));

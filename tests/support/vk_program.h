@@ -28,7 +28,8 @@ std::filesystem::path UninstallerProgram();
 // Runs vk with the arguments to its end. Throws std::runtime_error when it
 // cannot be started.
 VkRun RunVk(const std::vector<std::string>& arguments, const VkRunOptions& options = {});
-// Runs another program the same way.
+// Runs another program the same way; one named without a folder ("tmux")
+// is found on the PATH.
 VkRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  const VkRunOptions& options = {});
 
