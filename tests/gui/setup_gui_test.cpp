@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/gui/x_session.h"
+#include "tests/support/setup_medium.h"
 #include "tests/support/temporary_folder.h"
 
 namespace vk::test {
@@ -19,39 +20,29 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* kAcceptedHeader =
-    "[velmor-kit]\r\nversionname=velmor-kit\r\nversion=2\r\nsubversion=0\r\n"
-    "[language]\r\nl1=loading data.\r\nl10=Please wait...\r\nl30=Welcome to Sample Viewer\r\n";
+using vk::testing::kAcceptedSetupHeader;
 
-fs::path BuiltSetup() { return fs::path(VK_BINARY_DIR) / "tools" / "setup"; }
-
-// A medium folder with a copy of the built setup beside the test's files,
-// and the environment for a machine of its own in the same folder.
+// A medium with the built setup, and the environment for a machine of its
+// own.
 class SetupProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(BuiltSetup())) << "build the setup target first: " << BuiltSetup();
-    fs::create_directories(folder / "medium");
-    fs::copy_file(BuiltSetup(), Setup());
-  }
-  fs::path Setup() const { return folder / "medium" / "setup"; }
+  fs::path Setup() const { return medium.Setup(); }
   void WriteMediumFile(const std::string& name, std::string_view bytes) {
-    vk::testing::WriteFile(folder / "medium" / name, bytes);
+    medium.WriteMediumFile(name, bytes);
   }
   std::map<std::string, std::string> Environment(const std::string& display) const {
     // Under the sanitizers: fontconfig, loaded by the X font code, keeps
     // its caches to the end of the process, which is no leak of ours.
     vk::testing::WriteFile(folder / "lsan.supp", "leak:libfontconfig\n");
-    return {{"DISPLAY", display},
-            {"LSAN_OPTIONS", "suppressions=" + (folder / "lsan.supp").string()},
-            {"VELMOR_KIT_PREFIX", (folder / "prefix").string()},
-            {"HOME", (folder / "home").string()},
-            {"XDG_DATA_HOME", (folder / "home" / "data").string()},
-            {"XDG_CONFIG_HOME", (folder / "home" / "config").string()}};
+    std::map<std::string, std::string> environment = medium.Environment();
+    environment["DISPLAY"] = display;
+    environment["LSAN_OPTIONS"] = "suppressions=" + (folder / "lsan.supp").string();
+    return environment;
   }
   std::string ErrorOutput() const { return vk::testing::ReadFile(folder / "setup.err"); }
 
-  vk::testing::TemporaryFolder folder;
+  vk::testing::SetupMedium medium;
+  const vk::testing::TemporaryFolder& folder = medium.Folder();
 };
 
 class SetupOnScreen : public SetupProgram {
@@ -115,7 +106,7 @@ std::string QuarterTile() {
 }
 
 TEST_F(SetupOnScreen, ShowsTheGradientBackdropAndTheWizard) {
-  WriteMediumFile("setup.inf", std::string(kAcceptedHeader) +
+  WriteMediumFile("setup.inf", std::string(kAcceptedSetupHeader) +
                                    "[main]\r\nstretch=1\r\nl1=Sample Viewer\r\nl1_color=0xFFFFFF\r\n");
   auto setup = StartSetup();
   const auto wizard = x->WaitForWindow("^Welcome to Sample Viewer$", 30s);
@@ -136,7 +127,7 @@ TEST_F(SetupOnScreen, ShowsTheGradientBackdropAndTheWizard) {
 
 TEST_F(SetupOnScreen, TilesTheBackdropPicture) {
   WriteMediumFile("setup.inf",
-                  std::string(kAcceptedHeader) + "[main]\r\nback=tile.bmp\r\nstretch=0\r\n");
+                  std::string(kAcceptedSetupHeader) + "[main]\r\nback=tile.bmp\r\nstretch=0\r\n");
   WriteMediumFile("tile.bmp", QuarterTile());
   auto setup = StartSetup();
   ASSERT_FALSE(x->WaitForWindow("^Welcome to Sample Viewer$", 30s).empty())
@@ -184,7 +175,7 @@ TEST_F(SetupOnScreen, WithoutSetupInfShowsTheErrorBoxAndEndsWithZeroOnEnter) {
 }
 
 TEST_F(SetupProgram, WithoutADisplaySaysSoInOneLineAndFails) {
-  WriteMediumFile("setup.inf", kAcceptedHeader);
+  WriteMediumFile("setup.inf", kAcceptedSetupHeader);
   auto environment = Environment("");
   ChildProcess setup({Setup().string()}, environment, folder / "setup.err");
   const auto exitCode = setup.WaitForExit(20s);

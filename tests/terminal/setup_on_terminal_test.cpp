@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/temporary_folder.h"
+#include "tests/support/setup_medium.h"
 #include "tests/support/tmux_session.h"
 
 namespace vk::testing {
@@ -19,39 +19,25 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* kAcceptedHeader =
-    "[velmor-kit]\r\nversionname=velmor-kit\r\nversion=2\r\nsubversion=0\r\n"
-    "[language]\r\nl1=loading data.\r\nl10=Please wait...\r\nl30=Welcome to Sample Viewer\r\n";
-
 class SetupOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::optional<std::string> missing = MissingTmux()) {
       GTEST_SKIP() << *missing << " is not installed; the tests of setup on a terminal need it";
     }
-    const fs::path built = fs::path(VK_BINARY_DIR) / "tools" / "setup";
-    ASSERT_TRUE(fs::exists(built)) << "build the setup target first: " << built;
-    fs::create_directories(folder / "medium");
-    fs::copy_file(built, folder / "medium" / "setup");
-  }
-  void WriteMediumFile(const std::string& name, std::string_view bytes) {
-    WriteFile(folder / "medium" / name, bytes);
   }
   // setup in a terminal of the given size, with no display and a machine
   // and desktop folders of its own; its terminal type is tmux's unless
   // terminalType names another.
   std::unique_ptr<TmuxSession> StartSetup(int columns = 80, int rows = 24,
                                           const std::string& terminalType = "") {
-    const std::map<std::string, std::string> environment = {
-        {"DISPLAY", ""},
-        {"VELMOR_KIT_PREFIX", (folder / "prefix").string()},
-        {"HOME", (folder / "home").string()},
-        {"XDG_DATA_HOME", (folder / "home" / "data").string()},
-        {"XDG_CONFIG_HOME", (folder / "home" / "config").string()}};
-    std::vector<std::string> command = {(folder / "medium" / "setup").string()};
+    std::map<std::string, std::string> environment = medium.Environment();
+    environment["DISPLAY"] = "";
+    std::vector<std::string> command = {medium.Setup().string()};
     // tmux sets TERM in the window, after the environment.
     if (!terminalType.empty()) command.insert(command.begin(), {"env", "TERM=" + terminalType});
-    return std::make_unique<TmuxSession>(command, environment, columns, rows, folder.Path());
+    return std::make_unique<TmuxSession>(command, environment, columns, rows,
+                                         medium.Folder().Path());
   }
   ::testing::AssertionResult Shows(const TmuxSession& tmux, const std::string& text) {
     if (tmux.WaitForText(text, 30s)) return ::testing::AssertionSuccess();
@@ -59,12 +45,12 @@ class SetupOnTerminal : public ::testing::Test {
                                          << tmux.Screen();
   }
 
-  TemporaryFolder folder;
+  SetupMedium medium;
 };
 
 TEST_F(SetupOnTerminal, ShowsTheBackdropAndTheWizardAsTextScreens) {
-  WriteMediumFile("setup.inf", std::string(kAcceptedHeader) +
-                                   "[main]\r\nl1=Sample Viewer\r\nl1_color=0xFFFFFF\r\n");
+  medium.WriteMediumFile("setup.inf", std::string(kAcceptedSetupHeader) +
+                                          "[main]\r\nl1=Sample Viewer\r\nl1_color=0xFFFFFF\r\n");
   auto setup = StartSetup(100, 30);
   EXPECT_TRUE(Shows(*setup, " Welcome to Sample Viewer "));
   EXPECT_TRUE(Shows(*setup, " SETUP-Assistent "));
@@ -85,7 +71,7 @@ TEST_F(SetupOnTerminal, WithoutSetupInfShowsTheErrorBoxAndEndsWithZeroOnEnter) {
 // Without a display, a terminal that cannot place text is no screen
 // either: one line says so, and nothing is made.
 TEST_F(SetupOnTerminal, OnATerminalThatCannotMoveItsCursorSaysSoAndFails) {
-  WriteMediumFile("setup.inf", kAcceptedHeader);
+  medium.WriteMediumFile("setup.inf", kAcceptedSetupHeader);
   auto setup = StartSetup(80, 24, "dumb");
   const std::optional<int> exitCode = setup->WaitForExit(20s);
   ASSERT_TRUE(exitCode.has_value()) << setup->Screen();
@@ -95,7 +81,7 @@ TEST_F(SetupOnTerminal, OnATerminalThatCannotMoveItsCursorSaysSoAndFails) {
                 "setup: cannot use the terminal \"dumb\": it cannot move its cursor\n"),
             std::string::npos)
       << setup->ScreenWithHistory();
-  EXPECT_FALSE(fs::exists(folder / "prefix")) << "nothing is made without a screen";
+  EXPECT_FALSE(fs::exists(medium.Folder() / "prefix")) << "nothing is made without a screen";
 }
 
 }  // namespace
