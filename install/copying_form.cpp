@@ -109,7 +109,7 @@ void Tcopying::RunPass() {
 
   const std::string setupFolder = state_.TargetFolder + "\\setup";
   undo_.SetBackupFolder(setupFolder + "\\backup");
-  undo_.BeforeCreatingFolder(setupFolder, FolderListing::kUnlisted);
+  undo_.BeforeCreatingFolder(setupFolder);
   files.CreateDirectories(setupFolder);
   state_.Run.CompressTmpPath = setupFolder + "\\compress.tmp";
 

@@ -143,8 +143,9 @@ StepEnd CreateFolders(RunContext& run) {
       const std::string path = state.TargetFolder + folder;
       CheckTargetPath(path, state.TargetFolder, folder);
       ++count;
-      // Listed before it is made, so that no folder is ever unlisted.
-      run.undo.BeforeCreatingFolder(path, FolderListing::kListed);
+      // Recorded and listed before it is made, so that no folder is ever
+      // unlisted.
+      run.undo.BeforeCreatingFolder(path);
       run.log.WriteCountedEntry(CountedSection::kDirectories, count, folder);
       CreateComponentFolder(run.program.files, path);
     }

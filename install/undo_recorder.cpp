@@ -89,7 +89,7 @@ std::string UndoRecorder::BackupPath(const std::string& name) const {
 }
 
 void UndoRecorder::EnsureBackupFolder() {
-  BeforeCreatingFolder(backupFolder_, FolderListing::kUnlisted);
+  BeforeCreatingFolder(backupFolder_);
   if (!files_.CreateDirectories(backupFolder_)) CannotKeep(backupFolder_, files_.GetLastError());
 }
 
@@ -169,7 +169,7 @@ bool UndoRecorder::KeepIfPresent(const std::string& path) {
   return true;
 }
 
-void UndoRecorder::BeforeCreatingFolder(const std::string& path, FolderListing listing) {
+void UndoRecorder::BeforeCreatingFolder(const std::string& path) {
   const std::vector<std::string> folders = FoldersOnTheWay(path);
   bool missing = false;
   for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -183,7 +183,6 @@ void UndoRecorder::BeforeCreatingFolder(const std::string& path, FolderListing l
       missing = true;
     }
     foldersKnown_.insert(key);
-    if (i + 1 == folders.size() && listing == FolderListing::kListed) break;
     UndoRecord record;
     record.kind = UndoKind::kCreated;
     record.path = folders[i];

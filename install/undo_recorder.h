@@ -31,9 +31,6 @@ namespace vk::install {
 
 class UninstallLog;
 
-// Whether a folder the run creates is listed by the log's [directories].
-enum class FolderListing { kUnlisted, kListed };
-
 class UndoRecorder {
  public:
   // The parts must outlive the recorder.
@@ -57,9 +54,11 @@ class UndoRecorder {
   // there, if any, as above.
   void BeforeReplacingFile(const std::string& path);
   // Before the run creates the folder path with its missing parents: a
-  // created record for each missing one, outermost first (the folder itself
-  // left out when the log's [directories] lists it).
-  void BeforeCreatingFolder(const std::string& path, FolderListing listing);
+  // created record for each missing one, outermost first. A component
+  // folder that [directories] lists gets one too: the list names every
+  // component folder, made or found, and only the record tells the
+  // uninstaller which ones to take away.
+  void BeforeCreatingFolder(const std::string& path);
 
   // Before the run creates a registry key: a key record for each missing
   // key on the way, outermost first.
