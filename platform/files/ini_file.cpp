@@ -76,6 +76,12 @@ std::string_view TerminatorText(Terminator terminator) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// ".b.ini.vk-" of b.ini: the start of the name of each temporary copy a
+// rewrite of b.ini writes; the process id, "-" and a counter follow.
+std::string TemporaryCopyStart(std::string_view baseName) {
+  return "." + std::string(baseName) + ".vk-";
+}
+
 std::string_view Trim(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
@@ -142,6 +148,17 @@ std::string_view ValueOf(std::string_view line) {
 
 EIniFileError::EIniFileError(std::string fileName, const std::string& message)
     : Exception("Unable to write to " + fileName + ": " + message), fileName_(std::move(fileName)) {}
+
+bool IsIniTemporaryCopy(std::string_view name, std::string_view iniName) {
+  const std::string start = TemporaryCopyStart(iniName);
+  if (name.size() <= start.size() || !name.starts_with(start)) return false;
+  const std::string_view rest = name.substr(start.size());
+  const std::size_t dash = rest.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
 
 std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue) {
   std::string converted;
@@ -687,8 +704,8 @@ class TIniFile::Document {
     // writes C:\a\.b.ini.vk-PID-N. Wherever the split falls in the last
     // name, the new name stays in the file's folder.
     constexpr auto kSeparators = PathSeparators::kBackslashSlashColon;
-    const std::string prefix = std::string(FolderPart(fileName_, kSeparators)) + "." +
-                               std::string(FileNamePart(fileName_, kSeparators)) + ".vk-" +
+    const std::string prefix = std::string(FolderPart(fileName_, kSeparators)) +
+                               TemporaryCopyStart(FileNamePart(fileName_, kSeparators)) +
                                std::to_string(::getpid()) + "-";
     for (int attempt = 0; !file; ++attempt) {
       temporary = prefix + std::to_string(++temporaryCounter_);

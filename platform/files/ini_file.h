@@ -59,6 +59,11 @@ inline constexpr std::size_t kMaximumIniValueLength = 1023;
 // range, gives defaultValue.
 std::int32_t ParseIniInteger(std::string_view text, std::int32_t defaultValue);
 
+// Whether name (a bare file name) is one of the temporary copies that a
+// rewrite of the INI file named iniName writes beside it (".NAME.vk-PID-N");
+// a writer killed before it renamed the copy into place leaves it behind.
+bool IsIniTemporaryCopy(std::string_view name, std::string_view iniName);
+
 class TIniFile {
  public:
   // Binds to a file named by a path of the file functions (a Windows path

@@ -255,6 +255,13 @@ TEST_F(IniKillTest, AKillInTheMiddleOfWritingLeavesTheFileAfterAWholeNumberOfWri
       Set(expected, steps[index].section, steps[index].key, steps[index].value);
     }
     ExpectFileHolds(path, expected);
+    // What a kill leaves beside the file is the writer's temporary copy,
+    // which those who clean up after the log know by its name.
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+      if (entry.path() == path) continue;
+      EXPECT_TRUE(IsIniTemporaryCopy(entry.path().filename().string(), "uninst.log")) << entry.path();
+      fs::remove(entry.path());
+    }
     if (::testing::Test::HasFatalFailure()) return;
   }
 }

@@ -310,5 +310,16 @@ TEST_F(IniWriteTest, RandomWritesAlwaysReadBackAsTheModel) {
   EXPECT_EQ(ReadFile(path), expected);
 }
 
+// The names of a writer's temporary copies, by which the uninstaller takes
+// away what a killed writer of its log left (the kill test meets real ones).
+TEST(IniTemporaryCopy, KnowsTheWritersCopiesOfOneFileByName) {
+  EXPECT_TRUE(IsIniTemporaryCopy(".uninst.log.vk-4242-7", "uninst.log"));
+  for (const char* other : {"uninst.log", ".uninst.log.vk-", ".uninst.log.vk-12", ".uninst.log.vk-12-",
+                            ".uninst.log.vk-12-x", ".uninst.log.vk--3", ".setup.tmp.vk-12-3",
+                            ".uninst.log.vk-12-3.txt", "uninst.log.vk-12-3"}) {
+    EXPECT_FALSE(IsIniTemporaryCopy(other, "uninst.log")) << other;
+  }
+}
+
 }  // namespace
 }  // namespace vk::platform
