@@ -118,6 +118,18 @@ std::string ReadRecord(const RecordFields& fields, UndoRecord& record) {
 
 }  // namespace
 
+bool IsBackupCopyName(std::string_view name) {
+  if (name.starts_with('~')) name.remove_prefix(1);
+  if (name.size() < 2 || name[0] != 'b') return false;
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view rest = name.substr(1);
+  const std::size_t underscore = rest.find('_');
+  if (underscore == std::string_view::npos) return digits(rest);
+  return digits(rest.substr(0, underscore)) && digits(rest.substr(underscore + 1));
+}
+
 std::string_view UndoKindName(UndoKind kind) {
   for (const auto& [known, name] : kKindNames)
     if (known == kind) return name;

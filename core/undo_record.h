@@ -40,7 +40,14 @@ namespace vk::core {
 inline constexpr std::string_view kUndoSection = "undo";
 inline constexpr std::string_view kStampsSection = "stamps";
 // The folder below the setup folder that holds the copies the run kept.
+// Their names are "b<n>" (n: the number of the record that first needs the
+// name), or "b<n>_<m>" where that is taken; each is written as "~" + its
+// name and then renamed, so a copy that exists is whole.
 inline constexpr std::string_view kBackupFolderName = "backup";
+
+// Whether a name in the backup folder is one the run gives its copies, or
+// the temporary name of one ("~" first).
+bool IsBackupCopyName(std::string_view name);
 // A registry value's old data that would make its record longer than this
 // goes into a file in the backup folder instead.
 inline constexpr std::size_t kLongestRecordedValue = 1000;
