@@ -151,17 +151,20 @@ void RegistryRemoval::UndoValue(const UndoRecord& record) {
   const std::string place = RegistryValuePlace(record.root, record.key, record.valueName);
   RecordedValue old = record.oldValue;
   std::optional<std::string> backup;
+  const RecordedValue current = CurrentValue(registry_, record.root, record.key, record.valueName);
   if (old.state == RecordedValue::State::kInFile) {
     backup = area_.BackupPath(old.file);
     auto bytes = backup ? ReadWholeFile(files_, *backup) : std::nullopt;
     if (!bytes) {
-      report_.left.push_back(place + ": its old value (" + old.file + ") cannot be read");
+      // The copy comes before the change: without it, a value that does
+      // not hold what the run set was never changed.
+      if (!record.newValue || current == *record.newValue)
+        report_.left.push_back(place + ": its old value (" + old.file + ") cannot be read");
       return;
     }
     old.state = RecordedValue::State::kData;
     old.value.data = std::move(*bytes);
   }
-  const RecordedValue current = CurrentValue(registry_, record.root, record.key, record.valueName);
   auto finished = [&] {
     if (backup) finishedBackups_.push_back(*backup);
   };

@@ -8,6 +8,7 @@
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_error.h"
 #include "platform/files/file_system.h"
+#include "platform/files/ini_file.h"
 #include "platform/machine/machine.h"
 #include "platform/shell/services.h"
 #include "uninstall/program_group_removal.h"
@@ -65,6 +66,10 @@ class Removal {
   void RestoreFile(const UndoRecord& record);
   void RemoveUninstallerProgram();
   void DeleteFinishedBackups(const std::vector<std::string>& backups);
+  // Copies in the backup folder that no record names: the run was killed
+  // after it wrote one and before it wrote its record, or in the middle of
+  // a copy (its temporary name).
+  void DeleteUnrecordedCopies();
   void RemoveFolders(bool logIsGone);
   void PutLogAway();
   void ReportWhatStays();
@@ -120,6 +125,7 @@ UninstallReport Removal::Run() {
   Step();
   RemoveUninstallerProgram();
   DeleteFinishedBackups(registry.FinishedBackups());
+  DeleteUnrecordedCopies();
 
   RemoveFolders(false);
   PutLogAway();
@@ -205,9 +211,11 @@ void Removal::RemoveInstalledFiles() {
     auto path = area_.Resolve(entry.value, reason, true);
     if (!path) {
       Refuse("[directories] d" + std::to_string(entry.number) + " \"" + entry.value + "\": " + reason);
-    } else {
+    } else if (!withRecords_) {
+      // Without records the list is all there is. With them, the list also
+      // names folders the run found, and the created records tell the ones
+      // it made. The target folder goes by its own rule either way.
       auto normal = *NormalizeAbsolute(*path);
-      // The target folder itself goes by its own rule.
       if (!SamePath(normal, area_.Target())) AddFolder(normal, true);
     }
     Step();
@@ -321,6 +329,22 @@ void Removal::DeleteFinishedBackups(const std::vector<std::string>& backups) {
   }
 }
 
+void Removal::DeleteUnrecordedCopies() {
+  if (!withRecords_ || !files_.DirectoryExists(backupFolder_.Text())) return;
+  std::set<std::string> named;
+  for (const UndoRecord& record : log_.undo.records) {
+    for (const std::string* name : {&record.backup, &record.oldValue.file})
+      if (!name->empty()) named.insert(platform::UpperCase1252(*name));
+  }
+  std::vector<platform::FolderEntry> entries;
+  files_.ListDirectory(backupFolder_.Text(), entries);
+  for (const platform::FolderEntry& entry : entries) {
+    if (entry.directory || !core::IsBackupCopyName(entry.name)) continue;
+    if (!entry.name.starts_with('~') && named.contains(platform::UpperCase1252(entry.name))) continue;
+    DeleteInstalledFile(backupFolder_.Text() + "\\" + entry.name, nullptr);
+  }
+}
+
 void Removal::RemoveFolders(bool logIsGone) {
   std::vector<FolderToRemove> order;
   for (const auto& [key, folder] : folders_) order.push_back(folder);
@@ -345,6 +369,14 @@ void Removal::RemoveFolders(bool logIsGone) {
 
 void Removal::PutLogAway() {
   const std::string log = logPath_.Text();
+  // A log writer killed in the middle of a rewrite leaves its new copy
+  // beside the log; it is the log's, and goes with it.
+  std::vector<platform::FolderEntry> entries;
+  files_.ListDirectory(area_.SetupFolder(), entries);
+  for (const platform::FolderEntry& entry : entries) {
+    if (!entry.directory && platform::IsIniTemporaryCopy(entry.name, kLogFileName))
+      DeleteInstalledFile(area_.SetupFolder() + "\\" + entry.name, nullptr);
+  }
   if (!logRecord_) {
     if (files_.FileExists(log) && !files_.DeleteFile(log))
       Leave(log + ": cannot be removed (" + ErrorText() + ")");
