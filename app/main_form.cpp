@@ -1,8 +1,7 @@
 #include "app/main_form.h"
 
-#include <cmath>
-
 #include "app/builtin_pictures.h"
+#include "core/rounding.h"
 #include "core/setup_description.h"
 #include "core/source_folder.h"
 #include "platform/base/exception.h"
@@ -36,9 +35,7 @@ toolkit::TLabel* MakeTitleLabel(toolkit::TLabel* label, int left, int top, int w
 }
 
 // Two thirds of the screen height, to the nearest pixel.
-int TwoThirdsRounded(int height) {
-  return static_cast<int>(std::nearbyint(2.0 * height / 3.0));
-}
+int TwoThirdsRounded(int height) { return static_cast<int>(core::RoundHalfEven(2 * height, 3)); }
 
 }  // namespace
 

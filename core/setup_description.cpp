@@ -1,8 +1,6 @@
 #include "core/setup_description.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "core/saturated_sum.h"
 #include "platform/files/file_system.h"
 
 namespace vk::core {
@@ -10,14 +8,6 @@ namespace {
 
 std::string OptionKey(int number, const char* suffix) {
   return "Opt" + std::to_string(number) + "_" + suffix;
-}
-
-// Sizes are 32-bit; a sum past the range stays at its end rather than
-// wrapping to a negative need.
-std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
-  std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 int LanguageCodeOf(const std::string& name) {
