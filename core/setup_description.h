@@ -20,7 +20,9 @@ inline constexpr int kTextCount = 60;
 inline constexpr int kStartTextCount = 54;
 
 // Where a compressed picture is expanded to be loaded; the backdrop paints
-// from it, and the end of the program deletes it.
+// from it, and the end of the program deletes it. The wizard makes its
+// folder.
+inline constexpr std::string_view kTemporaryFolder = "C:\\temp";
 inline constexpr std::string_view kTemporaryPicture = "C:\\temp\\vmk.bmp";
 
 // The texts l1 to l60 of [language]; l55 to l60 are read only by the run.

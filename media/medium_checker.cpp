@@ -11,13 +11,13 @@
 
 #include "core/data_volume.h"
 #include "core/file_entry.h"
+#include "core/numbered_key.h"
+#include "core/picture_archive.h"
 #include "media/archive_check.h"
 #include "media/disk_layout.h"
 #include "media/folder_files.h"
 #include "media/ini_lint.h"
 #include "media/medium_files.h"
-#include "core/numbered_key.h"
-#include "media/picture_archive.h"
 #include "media/volume_span_stream.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
@@ -450,7 +450,7 @@ class Checker {
         continue;
       }
       if (mode_ != 1) continue;
-      const std::string entry = PictureEntryName(value);
+      const std::string entry = core::PictureEntryName(value);
       ReportArchive(place, "the picture's archive " + value, entry, CheckArchiveFile(value, entry));
     }
   }

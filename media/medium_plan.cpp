@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "core/numbered_key.h"
-#include "media/picture_archive.h"
+#include "core/picture_archive.h"
 #include "media/problem.h"
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
@@ -199,7 +199,7 @@ void PlanPictures(const TIniFile& description, const fs::path& templateFolder, P
                            "picture to a .bmp file");
       }
       picture->entryName = name;
-      picture->name = PictureArchiveName(name);
+      picture->name = core::PictureArchiveName(name);
     }
     plan.pictures.push_back(std::move(*picture));
   }

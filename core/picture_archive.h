@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vk::media {
+namespace vk::core {
 
 // back.bmp gives back.bm_.
 std::string PictureArchiveName(std::string_view pictureName);
@@ -17,4 +17,4 @@ std::string PictureArchiveName(std::string_view pictureName);
 // back.bmp).
 std::string PictureEntryName(std::string_view archivePath);
 
-}  // namespace vk::media
+}  // namespace vk::core

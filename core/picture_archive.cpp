@@ -1,8 +1,8 @@
-#include "media/picture_archive.h"
+#include "core/picture_archive.h"
 
 #include "core/file_entry.h"
 
-namespace vk::media {
+namespace vk::core {
 
 std::string PictureArchiveName(std::string_view pictureName) {
   std::string name(pictureName);
@@ -11,9 +11,9 @@ std::string PictureArchiveName(std::string_view pictureName) {
 }
 
 std::string PictureEntryName(std::string_view archivePath) {
-  std::string name = core::EntryNameOf(archivePath);
+  std::string name = EntryNameOf(archivePath);
   if (!name.empty()) name.back() = 'p';
   return name;
 }
 
-}  // namespace vk::media
+}  // namespace vk::core
