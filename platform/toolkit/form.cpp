@@ -195,6 +195,26 @@ bool TForm::KeyDown(TControl* target, std::uint16_t key, TShiftState shift) {
         return true;
       }
       return false;
+    case kKeyUp:
+    case kKeyLeft:
+    case kKeyDown:
+    case kKeyRight: {
+      // The arrows move through a radio group, choosing as they go.
+      if (!target || target->Kind() != ControlKind::kRadioButton || !target->Parent()) return false;
+      std::vector<TRadioButton*> group;
+      for (TControl* sibling : target->Parent()->Controls()) {
+        if (sibling->Kind() == ControlKind::kRadioButton && sibling->CanFocus())
+          group.push_back(static_cast<TRadioButton*>(sibling));
+      }
+      auto at = std::find(group.begin(), group.end(), target);
+      if (at == group.end()) return false;
+      const std::size_t index = static_cast<std::size_t>(at - group.begin());
+      const bool back = key == kKeyUp || key == kKeyLeft;
+      TRadioButton* next =
+          group[back ? (index + group.size() - 1) % group.size() : (index + 1) % group.size()];
+      next->UserClick();
+      return true;
+    }
     case kKeyTab: {
       std::vector<TControl*> stops;
       for (TControl* control : all_) {

@@ -130,7 +130,9 @@ class TForm : public TWinControl {
   // focus: the form's OnKeyDown with KeyPreview, the control's OnKeyDown,
   // then the dialog keys: Enter clicks the focused button or else the
   // default button, Escape the cancel button, Space the focused button or
-  // box. Returns whether anything took the key. Exceptions go to the caller.
+  // box, Tab the next control, the arrows the next radio button of the
+  // focused one's group (which they check). Returns whether anything took
+  // the key. Exceptions go to the caller.
   bool KeyDown(TControl* target, std::uint16_t key, TShiftState shift = kShiftNone);
   // The title bar's close box: Close() when the form has a system menu,
   // else nothing.

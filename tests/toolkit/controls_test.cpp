@@ -90,6 +90,28 @@ TEST_F(ControlsTest, HiddenRadioButtonCanBeSelected) {
   EXPECT_FALSE(form->radios[0]->Showing());
 }
 
+// The arrows move through the focused radio button's group, round from the
+// last to the first, past hidden buttons, checking as they go; elsewhere
+// they are left to the control.
+TEST_F(ControlsTest, ArrowsChooseWithinARadioGroup) {
+  Choices* form = nullptr;
+  application.CreateForm(form);
+  form->Show();
+  form->radios[1]->Hide();
+  form->radios[0]->SetChecked(true);
+  form->radios[0]->SetFocus();
+  EXPECT_TRUE(form->KeyDown(nullptr, kKeyDown));
+  EXPECT_TRUE(form->radios[2]->Checked());
+  EXPECT_TRUE(form->radios[2]->Focused());
+  EXPECT_TRUE(form->KeyDown(nullptr, kKeyRight));
+  EXPECT_TRUE(form->radios[0]->Checked()) << "round to the first";
+  EXPECT_TRUE(form->KeyDown(nullptr, kKeyUp));
+  EXPECT_TRUE(form->radios[2]->Checked());
+  EXPECT_FALSE(form->Other->Checked()) << "the other group is left alone";
+  form->Opt_1->SetFocus();
+  EXPECT_FALSE(form->KeyDown(nullptr, kKeyDown));
+}
+
 TEST_F(ControlsTest, GaugeAndProgressBarKeepTheirValueInRange) {
   struct Case {
     int set;
