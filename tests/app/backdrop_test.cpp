@@ -8,10 +8,13 @@
 
 #include "app/builtin_pictures.h"
 #include "app/main_form.h"
-#include "tests/app/setup_run.h"
+#include "tests/support/setup_run.h"
 
 namespace vk::app::testing {
 namespace {
+
+using vk::testing::SetupRun;
+using vk::testing::SolidBitmap;
 
 using toolkit::TWindowState;
 using toolkit::headless::DrawCall;

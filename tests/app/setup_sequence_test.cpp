@@ -8,12 +8,16 @@
 
 #include "app/main_form.h"
 #include "app/trailer_form.h"
-#include "tests/app/setup_run.h"
+#include "tests/support/setup_run.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/setup/run_setup.h"
 
 namespace vk::app::testing {
 namespace {
+
+using vk::testing::kAcceptedHeader;
+using vk::testing::SetupRun;
+using vk::testing::WatchingBackend;
 
 using toolkit::ModalResult;
 using toolkit::headless::WindowEvent;

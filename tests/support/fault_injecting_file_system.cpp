@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/base/windows_case.h"
+
 namespace vk::testing {
 
 using platform::ExistingTarget;
@@ -150,11 +152,26 @@ bool FaultInjectingFileSystem::SetFileDosTime(std::string_view path, std::uint16
 std::int64_t FaultInjectingFileSystem::GetDiskFreeSpace(std::string_view path) {
   freeSpaceQueries.emplace_back(path);
   if (Due(FileCall::kFreeSpace)) return -1;
+  if (path.size() >= 2 && path[1] == ':') {
+    auto found = driveFreeSpace_.find(platform::UpperCase1252(path[0]));
+    if (found != driveFreeSpace_.end() && !found->second.empty()) {
+      std::deque<std::int64_t>& answers = found->second;
+      const std::int64_t answer = answers.front();
+      if (answers.size() > 1) answers.pop_front();
+      lastError_ = platform::ERROR_SUCCESS;
+      return answer;
+    }
+  }
   if (freeSpace) {
     lastError_ = platform::ERROR_SUCCESS;
     return *freeSpace;
   }
   return Pass(inner_.GetDiskFreeSpace(path));
+}
+
+void FaultInjectingFileSystem::SetFreeSpace(char drive, std::vector<std::int64_t> answers) {
+  driveFreeSpace_[platform::UpperCase1252(drive)] =
+      std::deque<std::int64_t>(answers.begin(), answers.end());
 }
 
 std::uint32_t FaultInjectingFileSystem::GetLogicalDrives() {

@@ -16,10 +16,12 @@
 // mapping (drives, current and Windows folder), GetLastError and seeking
 // touch no disk and never fail. It also keeps what the expander's tests
 // watch: the folders created and the free-space queries, and can fix the
-// free space it answers.
+// free space it answers, for all drives or drive by drive.
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
 
   // What GetDiskFreeSpace answers instead of the inner file functions.
   std::optional<std::int64_t> freeSpace;
+  // What GetDiskFreeSpace answers for the paths on one drive (letter in
+  // either case): the answers in turn, one a query, the last one from then
+  // on. Before freeSpace, which answers for the other drives.
+  void SetFreeSpace(char drive, std::vector<std::int64_t> answers);
   // Every CreateDirectories and GetDiskFreeSpace path, in order.
   std::vector<std::string> createdFolders;
   std::vector<std::string> freeSpaceQueries;
@@ -130,6 +136,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   };
 
   platform::FileSystem& inner_;
+  std::map<char, std::deque<std::int64_t>> driveFreeSpace_;
   std::array<int, static_cast<std::size_t>(FileCall::kAny) + 1> calls_{};
   Plan plan_;
   int faultsInjected_ = 0;

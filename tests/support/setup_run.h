@@ -1,9 +1,10 @@
 #pragma once
 // Runs the setup program's entry point headless on a test machine: a medium
 // (drive D:) with the setup.inf and pictures the test writes, a screen of
-// the test's size, and a scripted user that looks at the windows while the
-// wizard waits for input and then ends the program. The test sees the
-// run's state and window links while it runs.
+// the test's size, file functions whose free space the test can set, and a
+// scripted user that looks at the windows while the wizard waits for input
+// and then ends the program. The test sees the run's state and window links
+// while it runs.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,11 @@
 #include "core/setup_state.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/headless/headless_backend.h"
+#include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/test_context.h"
 #include "tests/support/test_machine.h"
 
-namespace vk::app::testing {
+namespace vk::testing {
 
 // The version keys that make setup.inf acceptable, and a few texts.
 inline constexpr std::string_view kAcceptedHeader =
@@ -56,11 +58,13 @@ class SetupRun : public ::testing::Test {
   int Run();
 
   WatchingBackend backend;
-  vk::testing::TestMachine test;
-  vk::testing::TestContext context{test};
+  TestMachine test;
+  // The machine's file functions; the program works through them.
+  FaultInjectingFileSystem files{test.Files()};
+  TestContext context{test, files};
   // The run's own; the links are cleared when its windows are gone.
   core::SetupState state;
-  ProgramWindows windows;
+  app::ProgramWindows windows;
 };
 
-}  // namespace vk::app::testing
+}  // namespace vk::testing

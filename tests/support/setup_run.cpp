@@ -1,10 +1,10 @@
-#include "tests/app/setup_run.h"
+#include "tests/support/setup_run.h"
 
 #include "platform/toolkit/controls.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/setup/run_setup.h"
 
-namespace vk::app::testing {
+namespace vk::testing {
 namespace {
 
 void PutU32(std::string& out, std::uint32_t value) {
@@ -55,7 +55,7 @@ void SetupRun::WriteSetupInf(std::string_view more) {
 }
 
 void SetupRun::WriteMediumFile(const std::string& name, std::string_view bytes) {
-  vk::testing::WriteFile(test.MediumFolder() / name, bytes);
+  WriteFile(test.MediumFolder() / name, bytes);
 }
 
 int SetupRun::RunAndLook(const std::function<void()>& look) {
@@ -73,4 +73,4 @@ int SetupRun::Run() {
   return exitCode;
 }
 
-}  // namespace vk::app::testing
+}  // namespace vk::testing
