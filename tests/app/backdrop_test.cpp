@@ -198,8 +198,10 @@ INSTANTIATE_TEST_SUITE_P(, BackdropTiling,
 TEST_F(Backdrop, ATileFileThatIsNoBitmapShowsTheWindowColourWithoutAMessage) {
   WriteSetupInf("[main]\r\nback=back.jpg\r\nstretch=0\r\n");
   WriteMediumFile("back.jpg", "\xFF\xD8\xFF\xE0 not a bitmap");
+  // The wizard's creation reports the picture once; repaints stay silent.
+  backend.User().Answer(toolkit::ModalResult::kOk, "Unknown picture file extension (.jpg)");
   RunAndLook([this] { EXPECT_TRUE(PaintBackdrop().empty()); });
-  EXPECT_TRUE(backend.MessageBoxes().empty());
+  EXPECT_EQ(backend.MessageBoxes().size(), 1u);
 }
 
 TEST_F(Backdrop, ATileFileThatDisappearsIsNoLongerDrawn) {

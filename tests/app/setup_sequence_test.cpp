@@ -81,7 +81,8 @@ TEST_F(SetupSequence, EachWindowHasItsCaptionAndClientSize) {
     const Expected expected[] = {
         {windows.trailer, "Setup", 256, 81},
         {windows.abbruch, "Velmor-kit", 287, 83},
-        {windows.leader, "Welcome to the Sample Viewer setup", 461, 310},
+        // Without a wizard picture the wizard is 150 pixels narrower.
+        {windows.leader, "Welcome to the Sample Viewer setup", 311, 310},
         {windows.copying, "", 398, 97},
         {windows.complete, "velmor-kit", 312, 101},
         {windows.dlg_folder, "Choose a folder", 320, 206},

@@ -65,10 +65,12 @@ int RunSetup(toolkit::TApplication& application, const core::ProgramContext& con
   context.machine.PrepareForWriting();
   application.CreateForm(windows.trailer, state);
   CreateLinkedForm<install::Tabbruch>(application, windows.abbruch, context, state);
-  CreateLinkedForm<wizard::Tleader>(application, windows.leader, state, windows);
+  wizard::Tleader* leader = nullptr;
+  application.CreateForm(leader, context, state, windows);
+  windows.leader = leader;
   CreateLinkedForm<install::Tcopying>(application, windows.copying, context, state, windows);
   CreateLinkedForm<install::Tcomplete>(application, windows.complete, context, state);
-  CreateLinkedForm<wizard::Tdlg_folder>(application, windows.dlg_folder, state);
+  CreateLinkedForm<wizard::Tdlg_folder>(application, windows.dlg_folder, state, *leader);
 
   application.Run();
   return 0;
