@@ -51,19 +51,6 @@ void ExpectGolden(const std::string& name, const std::string& text) {
                                                << " (VK_UPDATE_GOLDEN=1 rewrites it)";
 }
 
-std::optional<std::string> StringValue(platform::Registry& registry, platform::HKEY root,
-                                       std::string_view key, std::string_view name) {
-  platform::HKEY handle{};
-  if (registry.RegOpenKeyA(root, key, &handle) != platform::ERROR_SUCCESS) return std::nullopt;
-  platform::RegistryValue value;
-  const auto status = registry.RegQueryValueExA(handle, name, &value);
-  registry.RegCloseKey(handle);
-  if (status != platform::ERROR_SUCCESS) return std::nullopt;
-  std::string text = value.data;
-  if (!text.empty() && text.back() == '\0') text.pop_back();
-  return text;
-}
-
 std::vector<std::string> StartedProcesses(vk::testing::Installation& installation) {
   std::vector<std::string> started;
   for (const auto& request :

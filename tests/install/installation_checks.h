@@ -1,17 +1,18 @@
 #pragma once
 // What the installation tests look at after a run: the log against a
-// golden file, the registry's values, the installed files' stamps.
+// golden file, the installed files' stamps, the processes started. The
+// registry's values: tests/support/registry_value.h.
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/registry/registry.h"
 #include "tests/support/installation.h"
+#include "tests/support/registry_value.h"
 
 namespace vk::install::testing {
+
+using vk::testing::StringValue;
 
 // The log with the time of each [stamps] entry replaced by "<time>" once
 // it is checked against the installed file's stamp; a stamp that does not
@@ -21,11 +22,6 @@ std::string LogWithCheckedStamps(vk::testing::Installation& installation);
 // Compares text with tests/data/install/<name>; with VK_UPDATE_GOLDEN set
 // in the environment, writes the file instead.
 void ExpectGolden(const std::string& name, const std::string& text);
-
-// A string value's text (without its terminating zero); no value when the
-// key or value is missing.
-std::optional<std::string> StringValue(platform::Registry& registry, platform::HKEY root,
-                                       std::string_view key, std::string_view name = {});
 
 // The recorded process starts as "program arg arg ...", host paths as they
 // are.
