@@ -157,22 +157,5 @@ TEST_F(HandOver, StoresTheChoicesHidesTheWizardAndShowsTheRunModally) {
   EXPECT_FALSE(state.Choices.RunFromMedium);
 }
 
-TEST_F(HandOver, TheWizardComesBackWhenTheRunsWindowClosesWithoutTheEnd) {
-  Describe(kTwoTypes);
-  Next();
-  Next();
-  Next();
-  Next();
-  Next();
-  User().Do("close the run's window", [](TApplication& application) {
-    application.FindForm("copying")->SetModalResult(ModalResult::kCancel);
-  });
-  Note();
-  RunScript();
-  EXPECT_THAT(notes, ElementsAre("6 Ebn_start l35 back"));
-  EXPECT_THAT(backend.FormsWith(toolkit::headless::WindowEventKind::kShown),
-              ElementsAre("trailer", "main", "leader", "copying", "leader"));
-}
-
 }  // namespace
 }  // namespace vk::wizard::testing

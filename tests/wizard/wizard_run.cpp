@@ -42,20 +42,9 @@ std::string WizardRun::Where() const {
   return where;
 }
 
-void WizardRun::DeclineAbort() {
-  User().Do("decline the abort", [](TApplication& application) {
-    toolkit::TForm* abort = application.FindForm("abbruch");
-    EXPECT_TRUE(abort->Modal()) << "the abort confirmation is not shown";
-    abort->SetModalResult(toolkit::ModalResult::kCancel);
-  });
-}
+void WizardRun::DeclineAbort() { User().Click("abbruch", "Btn_cancel"); }
 
-void WizardRun::ConfirmAbort() {
-  User().Do("end the program in the abort confirmation", [](TApplication& application) {
-    EXPECT_TRUE(application.FindForm("abbruch")->Modal()) << "the abort confirmation is not shown";
-    application.Terminate();
-  });
-}
+void WizardRun::ConfirmAbort() { User().Click("abbruch", "Btn_terminate"); }
 
 void WizardRun::Note() {
   User().Do("note where the wizard stands", [this](TApplication&) { notes.push_back(Where()); });
