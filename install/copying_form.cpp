@@ -109,6 +109,7 @@ void Tcopying::RunPass() {
 
   const std::string setupFolder = state_.TargetFolder + "\\setup";
   undo_.SetBackupFolder(setupFolder + "\\backup");
+  undo_.TemporaryFileOfTheProgram(std::string(core::kTemporaryPicture));
   undo_.BeforeCreatingFolder(setupFolder);
   files.CreateDirectories(setupFolder);
   state_.Run.CompressTmpPath = setupFolder + "\\compress.tmp";

@@ -146,6 +146,15 @@ bool UndoRecorder::BeforeWritingFile(const std::string& path) {
   return false;
 }
 
+void UndoRecorder::TemporaryFileOfTheProgram(const std::string& path) {
+  if (!files_.FileExists(path)) return;
+  if (!filesHandled_.insert(FileKey(path)).second) return;
+  UndoRecord record;
+  record.kind = UndoKind::kCreated;
+  record.path = path;
+  Add(std::move(record));
+}
+
 void UndoRecorder::BeforeReplacingFile(const std::string& path) {
   if (!filesHandled_.insert(FileKey(path)).second) return;
   KeepIfPresent(path);

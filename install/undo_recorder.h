@@ -53,6 +53,11 @@ class UndoRecorder {
   // Before the run writes a file that [files] lists: a copy of the file
   // there, if any, as above.
   void BeforeReplacingFile(const std::string& path);
+  // A file the program made before the run and deletes when it ends (the
+  // wizard's expanded backdrop picture, which the backdrop tiles from): a
+  // created record when it is there, so that a rollback after a kill takes
+  // it away as the end of the program would have.
+  void TemporaryFileOfTheProgram(const std::string& path);
   // Before the run creates the folder path with its missing parents: a
   // created record for each missing one, outermost first. A component
   // folder that [directories] lists gets one too: the list names every

@@ -8,10 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "core/undo_record.h"
 #include "platform/files/file_system.h"
+#include "platform/files/ini_file.h"
 #include "tests/support/registry_value.h"
+#include "tests/support/setup_run.h"
 #include "tests/support/temporary_folder.h"
 #include "wizard/install_types.h"
 
@@ -118,6 +122,32 @@ TEST_F(WizardInstallation, AbortedOnTheComponentsPageLeavesTheMachineAlone) {
   EXPECT_FALSE(installation.State().RunStarted);
   EXPECT_FALSE(installation.State().RollbackRequested);
   EXPECT_TRUE(MenuEntries().empty());
+}
+
+// In compressed mode the backdrop tiles the picture the wizard expanded to
+// C:\temp\vmk.bmp while the run goes on; the log names it, so that a
+// rollback after a kill takes it away, and the completion deletes it.
+TEST_F(WizardInstallation, TheExpandedBackdropIsInTheLogAndGoesAtTheEnd) {
+  installation.PutTemplateFile("back.bmp", vk::testing::SolidBitmap(32, 32, 0x336699));
+  installation.WriteTemplate(std::string(kProductSections) + "[main]\r\nback=back.bmp\r\n");
+  installation.BuildMedium({.compression = compress::MethodKind::mkLZH});
+  Next();
+  Next();
+  Next();  // the standard type
+  Next();
+  Next();  // the hand-over
+  installation.User().Do("look at the temporary picture", [this](toolkit::TApplication&) {
+    EXPECT_TRUE(installation.Test().Files().FileExists(core::kTemporaryPicture));
+  });
+  installation.User().Click("complete", "Btn_complete");
+  EXPECT_EQ(installation.Run(), 0);
+  EXPECT_FALSE(installation.Test().Files().FileExists(core::kTemporaryPicture));
+  platform::TIniFile log(installation.Test().Files(),
+                         "C:\\Applications\\Viewer\\setup\\uninst.log");
+  const core::UndoRecords undo = core::ReadUndoRecords(log);
+  EXPECT_TRUE(std::any_of(undo.records.begin(), undo.records.end(), [](const core::UndoRecord& r) {
+    return r.kind == core::UndoKind::kCreated && r.path == core::kTemporaryPicture;
+  }));
 }
 
 // A run that stops (here on a disk prompt the user cancels) and an abort
