@@ -1,10 +1,10 @@
 #include "platform/machine/machine.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/base/code_page.h"
-#include "platform/base/exception.h"
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/files/case_insensitive_path.h"
@@ -104,8 +104,9 @@ void Machine::CreateFolder(const fs::path& folder) const {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {
-    throw Exception("cannot prepare the machine in " + prefix_.string() + ": cannot create " +
-                    folder.string() + ": " + error.message());
+    // Host paths, in UTF-8: not one of the program's own Windows-1252 texts.
+    throw std::runtime_error("cannot prepare the machine in " + prefix_.string() +
+                             ": cannot create " + folder.string() + ": " + error.message());
   }
 }
 

@@ -53,7 +53,8 @@ class Machine : public PathMap {
 
   // Creates prefix/drive_c with its WINDOWS and temp folders and a
   // drives.ini that maps C: where they are missing; the mapping stays as it
-  // was read. Raises Exception, naming the folder, when they cannot be made.
+  // was read. Raises std::runtime_error, naming the folder, when they
+  // cannot be made.
   void PrepareForWriting() const;
 
   const std::filesystem::path& Prefix() const { return prefix_; }

@@ -81,11 +81,11 @@ TEST_F(ProgmanCommandTest, ReportsSkippedCommandsAndRunsTheOthers) {
 
 TEST_F(ProgmanCommandTest, SaysWhatIsWrongWithItsOwnArguments) {
   VkRun nothing = Vk({});
-  EXPECT_EQ(nothing.exitCode, 2);
+  EXPECT_EQ(nothing.exitCode, 64);
   EXPECT_NE(nothing.err.find("nothing to send"), std::string::npos) << nothing.err;
   VkRun missing = Vk({"--file", (temp / "missing.txt").string()});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(RegCommandTest, ImportFailsClearlyOnFilesItCannotUse) {
   Outcome missing =
       RunInProcess({"reg", "import", "--prefix", Prefix(), (prefix_ / "none.reg").string()});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 
   WriteFile(prefix_ / "text.reg", "hello\r\n[HKEY_CURRENT_USER\\X]\r\n");
   Outcome text =

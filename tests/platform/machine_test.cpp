@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "core/source_folder.h"
-#include "platform/base/exception.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_machine.h"
 
@@ -106,7 +105,7 @@ TEST(MachineTest, APrefixThatCannotBeMadeIsOneClearMessage) {
   try {
     Machine machine(root / "file" / "prefix");
     ADD_FAILURE() << "a machine inside a file";
-  } catch (const Exception& error) {
+  } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
               "cannot prepare the machine in " + (root / "file" / "prefix").string() +
                   ": cannot create " + (root / "file" / "prefix" / "drive_c").string() +

@@ -7,12 +7,6 @@
 // FILE is a host path; names, values and output are the file's bytes as they
 // are, with no conversion of character sets.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +17,7 @@
 #include "platform/files/ini_file.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
+#include "tools/vk/host_file.h"
 
 namespace vk::cli {
 namespace {
@@ -41,20 +36,6 @@ void AddArguments(CLI::App& command, IniArguments& arguments, const char* last,
   command.add_option("KEY", arguments.key, "the key name")->required();
   CLI::Option* option = command.add_option(last, arguments.value);
   if (lastRequired) option->required();
-}
-
-// A reader needs the file to exist: a typing error in FILE must not print
-// the default as if the key were missing.
-void RequireReadableFile(const std::string& file) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw CommandError("no such file: " + file);
-    throw CommandError("cannot read " + file + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(status.st_mode)) throw CommandError("not a regular file: " + file);
-  int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) throw CommandError("cannot read " + file + ": " + std::strerror(errno));
-  ::close(descriptor);
 }
 
 std::int32_t IntegerArgument(const std::optional<std::string>& text, const char* what) {
@@ -87,6 +68,8 @@ void AddIniCommand(CLI::App& app) {
   CLI::App* get = ini->add_subcommand("get", "print a key's text, or DEFAULT when it is missing");
   AddArguments(*get, *arguments, "DEFAULT", false);
   get->callback([arguments] {
+    // A typing error in FILE must not print the default as if the key were
+    // missing.
     RequireReadableFile(arguments->file);
     platform::HostPathFiles host;
     platform::TIniFile file(host.Files(), arguments->file);

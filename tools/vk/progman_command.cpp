@@ -7,7 +7,6 @@
 // Each argument is one line of the request. Every command runs even when
 // another fails; the failures are listed on stderr and the exit code is 1.
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "platform/toolkit/dde_client_conv.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
+#include "tools/vk/host_file.h"
 #include "tools/vk/prefix_option.h"
 
 namespace vk::cli {
@@ -39,9 +39,7 @@ std::string ReadCommandText(const std::string& file) {
   if (file == "-") {
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw CommandError("cannot read " + file);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadHostFile(file);
 }
 
 void ListGroups(const platform::ProgmanService& progman) {
@@ -59,7 +57,7 @@ void ListGroups(const platform::ProgmanService& progman) {
 
 void Run(const ProgmanOptions& options) {
   if (!options.list && options.file.empty() && options.lines.empty())
-    throw CommandError("nothing to send: give commands, --file FILE or --list", 2);
+    throw CommandError("nothing to send: give commands, --file FILE or --list", kExitUsage);
 
   // The machine only maps paths here: menu entries go to the desktop's
   // folders, and nothing is made in the prefix.
@@ -118,7 +116,7 @@ void AddProgmanCommand(CLI::App& app) {
   command->callback([options, command] {
     options->lines = command->remaining();
     for (const auto& line : options->lines) {
-      if (!line.empty() && line.front() == '-') throw CommandError("unknown option " + line, 2);
+      if (!line.empty() && line.front() == '-') throw CommandError("unknown option " + line, kExitUsage);
     }
     Run(*options);
   });

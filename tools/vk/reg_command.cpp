@@ -32,6 +32,7 @@
 #include "platform/registry/sqlite_registry.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
+#include "tools/vk/host_file.h"
 #include "tools/vk/prefix_option.h"
 #include "tools/vk/terminal_text.h"
 
@@ -43,9 +44,6 @@ using platform::LSTATUS;
 using platform::Registry;
 using platform::RegistryValue;
 using platform::RegKeyName;
-
-// Exit code of an import that skipped lines but imported the rest.
-constexpr int kPartialImport = 2;
 
 struct RegArguments {
   std::string prefix;
@@ -59,14 +57,6 @@ std::filesystem::path HostFile(const platform::Machine& machine, const std::stri
   std::optional<std::filesystem::path> host = machine.ToHost(platform::FromUtf8(file));
   if (!host) throw CommandError(file + ": the drive is not mapped on this machine");
   return *host;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw CommandError("cannot read " + file.string() + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  if (stream.bad()) throw CommandError("cannot read " + file.string());
-  return bytes;
 }
 
 // The store, checked once so that a broken store is one clear message
@@ -111,7 +101,7 @@ void RunImport(const RegArguments& arguments) {
   platform::Machine machine(ResolvePrefix(arguments.prefix),
                             {.opening = platform::MachineOpening::kReadOnly});
   std::filesystem::path file = HostFile(machine, arguments.first);
-  std::string bytes = ReadWholeFile(file);
+  std::string bytes = ReadHostFile(file.string());
   machine.PrepareForWriting();
   std::unique_ptr<Registry> registry = OpenStore(machine, platform::StoreCreation::kWhenMissing);
   platform::RegImportResult result = platform::ImportRegFile(*registry, bytes);
@@ -131,7 +121,7 @@ void RunImport(const RegArguments& arguments) {
     throw CommandError(arguments.first + ": " + std::to_string(result.skipped.size()) +
                            (result.skipped.size() == 1 ? " line" : " lines") +
                            " not imported, the rest imported",
-                       kPartialImport);
+                       kExitDoneInPart);
   }
 }
 
