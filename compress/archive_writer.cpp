@@ -72,6 +72,9 @@ EntryHeader ArchiveWriter::AddEntry(std::string_view name, TStream& source, std:
   if (options.method == MethodKind::mkCustom) {
     throw EArchiveWriteError("The archive writer has no custom method");
   }
+  // The expander takes a key of 0 for no key at all, so such an entry
+  // could never be opened.
+  if (options.key == 0) throw EArchiveWriteError("0 cannot lock an entry: use another key");
   // Checked before anything is written, so a refused entry leaves the
   // archive as it was.
   CheckRoomFor(size);

@@ -41,7 +41,9 @@ struct ArchiveEntryOptions {
   // Windows attribute bits; AddFile takes the file's own when empty, memory
   // entries get the archive bit.
   std::optional<std::uint16_t> fileAttr;
-  // Locks the entry: the stored checksum is the byte sum plus this key.
+  // Locks the entry: the stored checksum is the byte sum plus this key,
+  // which may not be 0 (the expander's "no key"). The data itself stays
+  // as it is: a lock keeps setup from expanding it, it hides nothing.
   std::optional<std::int32_t> key;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "compress/archive_exceptions.h"
+#include "compress/summing_sink.h"
 #include "platform/base/windows_case.h"
 #include "platform/base/windows_path.h"
 #include "platform/files/file_system.h"
@@ -124,7 +125,13 @@ void TArchiver::ExpandEntry(TStream& dest, TStream& source, std::int32_t Sources
   bool intact = true;
   switch (Kind) {
     case MethodKind::mkStored:
-      if (Sourcesize > 0) dest.CopyFrom(source, Sourcesize);
+      if (CheckStoredSums) {
+        SummingSink summing(&dest);
+        if (Sourcesize > 0) summing.CopyFrom(source, Sourcesize);
+        sum = summing.sum;
+      } else if (Sourcesize > 0) {
+        dest.CopyFrom(source, Sourcesize);
+      }
       break;
     case MethodKind::mkRLE:
     case MethodKind::mkLZH: {
@@ -140,7 +147,7 @@ void TArchiver::ExpandEntry(TStream& dest, TStream& source, std::int32_t Sources
     default:
       break;
   }
-  if (Kind == MethodKind::mkStored || (intact && sum == Checksum)) return;
+  if ((Kind == MethodKind::mkStored && !CheckStoredSums) || (intact && sum == Checksum)) return;
   if (!Locked) throw EBadChecksum();
   // The key never changes the data; it only offsets the stored checksum.
   if (!intact || sum + static_cast<std::uint32_t>(Key) != Checksum) throw EInvalidKey();

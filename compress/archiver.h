@@ -71,6 +71,9 @@ class TArchiver {
   bool ExceptionOnFileError = false;
   // Lock key for locked entries; 0 opens none.
   std::int32_t Key = 0;
+  // Test the checksum of stored entries too. Setup takes stored data as it
+  // is; tools that check or extract archives for people test every entry.
+  bool CheckStoredSums = false;
 
   // Expands the entry stored as FileName (letter case ignored) and sets
   // FileName to the path written first, or to empty text when nothing was

@@ -73,6 +73,8 @@ TEST(ArchiveWriterTest, RefusesWhatTheFormatCannotHoldAndLeavesTheArchiveAsItWas
   EXPECT_THROW(writer.AddEntry(std::string(32768, 'n'), ToBytes("x")), EArchiveWriteError);
   EXPECT_THROW(writer.AddEntry("c", ToBytes("x"), {.method = MethodKind::mkCustom}),
                EArchiveWriteError);
+  // The expander's "no key": an entry locked with it could never be opened.
+  EXPECT_THROW(writer.AddEntry("k", ToBytes("x"), {.key = 0}), EArchiveWriteError);
   TMemoryStream empty;
   EXPECT_THROW(writer.AddEntry("d", empty, std::int64_t{1} << 31), EArchiveWriteError);
   EXPECT_EQ(stream.Data(), before);

@@ -70,11 +70,15 @@ TEST_F(EntryTest, ChecksumOffByOneRaisesAndTheFileStaysWithoutItsDate) {
   }
 }
 
-TEST_F(EntryTest, StoredEntriesHaveNoChecksumTest) {
+TEST_F(EntryTest, StoredEntriesHaveNoChecksumTestUnlessAsked) {
   Bytes archive = MakeArchive({{"a.txt", "payload"}});
   archive[kArchiveHeaderSize + 17] += 1;
   Expand(archive);
   EXPECT_EQ(Content("C:\\out\\a.txt"), "payload");
+  archiver.CheckStoredSums = true;
+  EXPECT_THROW(Expand(archive), EBadChecksum);
+  archive[kArchiveHeaderSize + 17] -= 1;
+  EXPECT_NO_THROW(Expand(archive));
 }
 
 TEST_F(EntryTest, LockedEntriesNeedTheirKey) {
@@ -102,7 +106,11 @@ TEST_F(EntryTest, LockedEntriesNeedTheirKey) {
     archiver.Key = test.key;
     int progressCalls = 0;
     archiver.OnShowProgress = [&](std::int32_t&) { ++progressCalls; };
-    Bytes archive = MakeArchive({{"a.txt", "secret data", test.method, test.lockedWith}});
+    Bytes archive = MakeArchive({{"a.txt", "secret data", test.method,
+                                  test.lockedWith == 0 ? std::nullopt
+                                                       : std::optional(test.lockedWith)}});
+    // The writer refuses key 0, so that entry is locked by hand.
+    if (test.lockedWith == 0) archive[kArchiveHeaderSize + 21] = 1;
     if (test.result == Result::kExpanded) {
       Expand(archive);
       EXPECT_EQ(Content("C:\\out\\a.txt"), "secret data");
