@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using vk::testing::ReadFile;
 using vk::testing::RunVk;
 using vk::testing::TemporaryFolder;
+using vk::testing::VkProgram;
 using vk::testing::VkRun;
 using vk::testing::WriteFile;
 
@@ -139,7 +140,7 @@ TEST_F(ArchiveCommandTest, ExtractsOnlyTheNamedEntriesAndUnlocksWithTheKey) {
   fs::create_directories(target);
   VkRun locked = RunVk({"archive", "extract", archive, "TWO.TXT", "-C", target.string()});
   EXPECT_NE(locked.exitCode, 0);
-  EXPECT_EQ(locked.err, "vk: File locked -- valid key required\n");
+  EXPECT_EQ(locked.err, "vk: entry \"two.txt\": File locked -- valid key required\n");
   VkRun open =
       RunVk({"archive", "extract", archive, "TWO.TXT", "-C", target.string(), "--key", "42"});
   EXPECT_EQ(open.exitCode, 0) << open.err;
@@ -211,7 +212,10 @@ TEST_F(ArchiveCommandTest, TestReportsEachEntryAndFailsOnABadOne) {
   EXPECT_NE(test.out.find("bad.txt: FAILED: Bad checksum during expansion -- data may be invalid"),
             std::string::npos)
       << test.out;
-  EXPECT_NE(test.out.find("stored.txt: BAD CHECKSUM"), std::string::npos) << test.out;
+  EXPECT_NE(test.out.find("stored.txt: FAILED: Bad checksum during expansion -- data may be invalid "
+                          "(stored data, which setup does not check)"),
+            std::string::npos)
+      << test.out;
   EXPECT_EQ(test.err, "vk: 2 of 3 entries failed the test\n");
 }
 
@@ -243,15 +247,195 @@ TEST_F(ArchiveCommandTest, FailuresAreTheExpandersMessagesOnOneLine) {
   EXPECT_FALSE(fs::exists(temp / "x.arc"));
 }
 
-TEST_F(ArchiveCommandTest, FailedCreateKeepsTheOlderArchive) {
+// An archive with a good stored entry, then bad.txt as damage makes it.
+struct DamagedCase {
+  const char* why;
+  std::function<std::string()> make;
+  std::vector<std::string> options;
+  std::string message;  // what follows "vk: entry "bad.txt": "
+};
+
+std::string MadeArchive(const std::function<void(compress::ArchiveWriter&)>& fill) {
+  platform::TMemoryStream stream;
+  compress::ArchiveWriter writer(stream, "LZH");
+  writer.AddEntry("good.txt", std::vector<std::uint8_t>{'g'},
+                  {.method = compress::MethodKind::mkStored});
+  fill(writer);
+  writer.Finish();
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+// The archive with bad.txt's data changed by one in its middle.
+std::string WithBadDataByte(compress::MethodKind method) {
+  std::string text;
+  for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + " of bad.txt\r\n";
+  std::string bytes = MadeArchive([&](compress::ArchiveWriter& writer) {
+    writer.AddEntry("bad.txt", std::vector<std::uint8_t>(text.begin(), text.end()),
+                    {.method = method});
+  });
+  const std::size_t data = bytes.find("bad.txt") + 7;
+  bytes[data + (bytes.size() - data) / 2] ^= 0x10;
+  return bytes;
+}
+
+class DamagedEntryTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedEntryTest, ExtractNamesTheEntryAndRemovesItsFile) {
+  const DamagedCase& test = GetParam();
+  TemporaryFolder temp;
+  WriteFile(temp / "damaged.arc", test.make());
+  fs::create_directories(temp / "out");
+  std::vector<std::string> arguments = {"archive", "extract", (temp / "damaged.arc").string(), "-C",
+                                        (temp / "out").string()};
+  arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+  const VkRun run = RunVk(arguments);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "vk: entry \"bad.txt\": " + test.message + "\n");
+  EXPECT_EQ(ReadFile(temp / "out" / "good.txt"), "g");
+  EXPECT_FALSE(fs::exists(temp / "out" / "bad.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedEntryTest,
+    ::testing::Values(
+        DamagedCase{"LZH data changed",
+                    [] { return WithBadDataByte(compress::MethodKind::mkLZH); },
+                    {},
+                    "Bad checksum during expansion -- data may be invalid"},
+        DamagedCase{"RLE data changed",
+                    [] { return WithBadDataByte(compress::MethodKind::mkRLE); },
+                    {},
+                    "Bad checksum during expansion -- data may be invalid"},
+        DamagedCase{"stored data changed",
+                    [] { return WithBadDataByte(compress::MethodKind::mkStored); },
+                    {},
+                    "Bad checksum during expansion -- data may be invalid"},
+        DamagedCase{"256 MiB claimed over a few bytes",
+                    [] {
+                      return MadeArchive([](compress::ArchiveWriter& writer) {
+                        compress::EntryHeader header;
+                        header.NameLength = 7;
+                        header.ExpandedSize = 1 << 28;
+                        header.CompressedSize = 40;
+                        header.MethodKind = static_cast<std::uint8_t>(compress::MethodKind::mkLZH);
+                        header.FileAttr = 0x20;
+                        writer.AddRawEntry(header, "bad.txt", std::vector<std::uint8_t>(40, 0x5A));
+                      });
+                    },
+                    {},
+                    "Bad checksum during expansion -- data may be invalid"},
+        DamagedCase{"locked with another key",
+                    [] {
+                      return MadeArchive([](compress::ArchiveWriter& writer) {
+                        writer.AddEntry("bad.txt", std::vector<std::uint8_t>(100, 'b'), {.key = 42});
+                      });
+                    },
+                    {"--key", "41"},
+                    "File locked -- valid key required"}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
+      return name;
+    });
+
+// Symbolic links that stand in the target folder, each leading outside it.
+struct LinkCase {
+  const char* why;
+  const char* link;    // in the target folder
+  const char* points;  // where the link leads, relative to the test's folder
+  const char* entry;   // the entry that would go through it
+};
+
+class LinkTraversalTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTraversalTest, ExtractRefusesBeforeWritingAnything) {
+  const LinkCase& test = GetParam();
+  TemporaryFolder temp;
+  WriteFile(temp / "outside" / "kept.txt", "kept");
+  const fs::path out = temp / "out";
+  fs::create_directories((out / test.link).parent_path());
+  fs::create_symlink(temp / test.points, out / test.link);
+  platform::TMemoryStream stream;
+  compress::ArchiveWriter writer(stream, "LZH");
+  writer.AddEntry("first.txt", std::vector<std::uint8_t>{'f'});
+  writer.AddEntry(test.entry, std::vector<std::uint8_t>{'x'});
+  writer.Finish();
+  WriteFile(temp / "links.arc", std::string(stream.Data().begin(), stream.Data().end()));
+
+  const VkRun run = RunVk({"archive", "extract", (temp / "links.arc").string(), "-C", out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "vk: entry \"" + std::string(test.entry) +
+                         "\" would be written through the symbolic link " +
+                         (out / test.link).string() + ", which extract does not follow\n");
+  EXPECT_FALSE(fs::exists(out / "first.txt"));
+  EXPECT_EQ(ReadFile(temp / "outside" / "kept.txt"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp / "outside"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkTraversalTest,
+    ::testing::Values(LinkCase{"a link to a file outside", "kept.txt", "outside/kept.txt",
+                               "kept.txt"},
+                      LinkCase{"a link to a file not there yet", "new.txt", "outside/new.txt",
+                               "new.txt"},
+                      LinkCase{"a link to a folder outside", "sub", "outside", "sub\\kept.txt"},
+                      LinkCase{"a folder link below a real folder", "real/sub", "outside",
+                               "real\\sub\\deeper\\new.txt"}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
+      return name;
+    });
+
+TEST_F(ArchiveCommandTest, ArchivesInFoldersOfAnyNameAndSkipsNamesItCannotStore) {
+  // The archive's own folder has characters outside Windows-1252; only the
+  // names of entries are bound to it.
+  const fs::path folder = temp / "\xE6\x97\xA5\xE6\x9C\xAC";
+  const fs::path archive = folder / "x.arc";
+  WriteFile(folder / "in" / "a.txt", "a");
+  WriteFile(folder / "in" / "\xE2\x82\xAC.txt", "euro");
+  WriteFile(folder / "in" / "\xE2\x9C\x93.txt", "tick");
+  VkRun create = RunVk({"archive", "create", archive.string(), "in", "-C", folder.string()});
+  EXPECT_EQ(create.exitCode, 2);
+  EXPECT_EQ(create.err,
+            "vk: in/\xE2\x9C\x93.txt: skipped: the name has characters outside Windows-1252\n"
+            "vk: 1 of 3 files skipped\n");
+
+  VkRun list = RunVk({"archive", "list", archive.string()});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("2 entries"), std::string::npos) << list.out;
+  VkRun test = RunVk({"archive", "test", archive.string()});
+  EXPECT_EQ(test.exitCode, 0) << test.err;
+  VkRun extract = RunVk({"archive", "extract", archive.string(), "-C", folder.string()});
+  EXPECT_EQ(extract.exitCode, 0) << extract.err;
+  EXPECT_EQ(ReadFile(folder / "in" / "\xE2\x82\xAC.txt"), "euro");
+
+  VkRun none = RunVk({"archive", "create", (temp / "none.arc").string(), "in/\xE2\x9C\x93.txt",
+                      "-C", folder.string()});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_FALSE(fs::exists(temp / "none.arc"));
+}
+
+TEST_F(ArchiveCommandTest, KeyZeroIsRefusedAndTheHelpSaysTheLockHidesNothing) {
+  WriteFile(temp / "a.txt", "a");
+  VkRun zero = RunVk({"archive", "create", (temp / "k.arc").string(), "a.txt", "-C",
+                      temp.Path().string(), "--key", "0"});
+  EXPECT_EQ(zero.exitCode, 64);
+  EXPECT_EQ(zero.err, "vk: --key: 0 locks nothing; give another key (see vk archive create --help)\n");
+  EXPECT_FALSE(fs::exists(temp / "k.arc"));
+  VkRun help = RunVk({"archive", "create", "--help"});
+  EXPECT_NE(help.out.find("The lock hides nothing"), std::string::npos) << help.out;
+}
+
+TEST_F(ArchiveCommandTest, InterruptedCreateKeepsTheOlderArchiveAndLeavesNoPartialFile) {
   WriteFile(temp / "old.arc", "older archive");
-  WriteFile(temp / "in" / "a.txt", "a");
-  // A name Windows-1252 cannot hold: the euro sign is in it, the tick not.
-  WriteFile(temp / "in" / "\xE2\x82\xAC\xE2\x9C\x93.txt", "b");
-  VkRun result =
-      RunVk({"archive", "create", (temp / "old.arc").string(), "in", "-C", temp.Path().string()});
-  EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.err.find("outside Windows-1252"), std::string::npos) << result.err;
+  // A large file with no blocks on disk: compressing it takes many seconds.
+  WriteFile(temp / "in" / "big.dat", "");
+  fs::resize_file(temp / "in" / "big.dat", std::uintmax_t{1} << 30);
+  const VkRun run = vk::testing::RunProgram(
+      "timeout", {"-s", "INT", "1", VkProgram().string(), "archive", "create",
+                  (temp / "old.arc").string(), "in", "-C", temp.Path().string()});
+  ASSERT_EQ(run.exitCode, 124) << "vk was not interrupted: " << run.err;
   EXPECT_EQ(ReadFile(temp / "old.arc"), "older archive");
   EXPECT_FALSE(fs::exists(temp / "old.arc.vk-partial"));
 }

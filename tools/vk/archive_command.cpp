@@ -5,9 +5,13 @@
 //   test ARCHIVE [--key K]
 //
 // Paths on the command line are host paths. Entry names are the paths of
-// the files relative to FOLDER, in Windows-1252 with "\" between folders.
+// the files relative to FOLDER, in Windows-1252 with "\" between folders;
+// create skips a file whose name Windows-1252 cannot hold, says so, and
+// exits with "done in part".
 // Extraction writes below FOLDER only: a name that begins with "\" or holds
-// ".." is refused before anything is written, unless --unsafe-paths.
+// ".." is refused before anything is written, unless --unsafe-paths, and so
+// is a name that leads through a symbolic link standing in FOLDER. A file
+// that cannot be finished (a damaged entry, an interruption) is removed.
 
 #include <sys/stat.h>
 
@@ -34,6 +38,7 @@
 #include "platform/files/stream.h"
 #include "tools/vk/command_error.h"
 #include "tools/vk/commands.h"
+#include "tools/vk/removed_if_interrupted.h"
 #include "tools/vk/terminal_text.h"
 
 namespace vk::cli {
@@ -49,9 +54,10 @@ using platform::SeekOrigin;
 using platform::TFileStream;
 using platform::TStream;
 
-// Archive entries name their files in Windows-1252, and so do the paths
-// the host view takes.
+// Archive entries name their files in Windows-1252; the archive itself and
+// the files put in are named as the host names them.
 constexpr auto kWindowsText = platform::HostPathText::kWindows1252;
+constexpr auto kHostText = platform::HostPathText::kHostBytes;
 
 struct Options {
   std::string archive;
@@ -62,16 +68,6 @@ struct Options {
   bool unsafePaths = false;
 };
 
-// A host path as the file functions take it. Windows-1252 cannot name every
-// host file; such a path is refused rather than silently changed.
-std::string WindowsForm(const fs::path& host) {
-  const std::string utf8 = host.string();
-  std::string windows = platform::FromUtf8(utf8);
-  if (platform::ToUtf8(windows) != utf8) {
-    throw CommandError(utf8 + ": the name has characters outside Windows-1252");
-  }
-  return windows;
-}
 
 fs::path Absolute(const std::string& path) {
   std::error_code error;
@@ -99,11 +95,15 @@ void Reporting(Action action) {
 
 struct Source {
   fs::path host;
-  std::string name;
+  fs::path relative;  // the entry's name as the host spells it
 };
 
-std::string EntryNameOf(const fs::path& relative) {
-  std::string name = WindowsForm(relative);
+// The entry name of a relative host path; none when Windows-1252 cannot
+// hold it, as the name would come back as another.
+std::optional<std::string> EntryNameOf(const fs::path& relative) {
+  const std::string utf8 = relative.string();
+  std::string name = platform::FromUtf8(utf8);
+  if (platform::ToUtf8(name) != utf8) return std::nullopt;
   std::replace(name.begin(), name.end(), '/', '\\');
   return name;
 }
@@ -124,7 +124,7 @@ void CollectSources(const std::string& argument, const fs::path& base,
   }
   if (!fs::is_directory(status)) {
     if (!fs::is_regular_file(status)) throw CommandError(argument + ": not a regular file");
-    sources.push_back({path, EntryNameOf(relative)});
+    sources.push_back({path, relative});
     return;
   }
   std::vector<fs::path> found;
@@ -136,7 +136,7 @@ void CollectSources(const std::string& argument, const fs::path& base,
   // Sorted, so the same folder always gives the same archive.
   std::sort(found.begin(), found.end());
   for (const fs::path& file : found) {
-    sources.push_back({file, EntryNameOf(relative / file.lexically_relative(path))});
+    sources.push_back({file, relative / file.lexically_relative(path)});
   }
 }
 
@@ -147,6 +147,8 @@ MethodKind MethodOption(const std::string& method) {
 }
 
 void Create(const Options& options) {
+  // Setup takes 0 for no key, so entries locked with it could never be opened.
+  if (options.key == 0) throw CommandError("--key: 0 locks nothing; give another key", kExitUsage);
   const fs::path base = FolderOption(options.folder);
   const fs::path archive = Absolute(options.archive);
   std::vector<Source> sources;
@@ -155,6 +157,13 @@ void Create(const Options& options) {
   std::erase_if(sources, [&](const Source& source) {
     std::error_code error;
     return fs::equivalent(source.host, archive, error);
+  });
+  const std::size_t found = sources.size();
+  std::erase_if(sources, [](const Source& source) {
+    if (EntryNameOf(source.relative)) return false;
+    std::cerr << "vk: " << source.relative.string()
+              << ": skipped: the name has characters outside Windows-1252\n";
+    return true;
   });
   if (sources.empty()) throw CommandError("no files to put into " + archive.string());
 
@@ -173,21 +182,23 @@ void Create(const Options& options) {
   }
 
   const MethodKind method = MethodOption(options.method);
-  HostPathFiles hostFiles(base, kWindowsText);
+  HostPathFiles hostFiles(base, kHostText);
   platform::FileSystem& files = hostFiles.Files();
   // Written beside the archive and moved into place once complete, so a
-  // failure never leaves a damaged archive or destroys an older one.
+  // failure or an interruption never leaves a damaged archive or destroys
+  // an older one.
   const fs::path temporary = archive.string() + ".vk-partial";
-  const std::string temporaryPath = WindowsForm(temporary);
-  const std::string archivePath = WindowsForm(archive);
+  RemovedIfInterrupted interrupted;
   try {
     Reporting([&] {
-      TFileStream stream(files, temporaryPath, FileMode::kCreate);
+      TFileStream stream(files, temporary.string(), FileMode::kCreate);
+      interrupted.Watch(temporary);
       compress::ArchiveWriter writer(stream, compress::MethodId(method));
       for (const Source& source : sources) {
-        const EntryHeader header = writer.AddFile(files, WindowsForm(source.host), source.name,
+        const std::string name = *EntryNameOf(source.relative);
+        const EntryHeader header = writer.AddFile(files, source.host.string(), name,
                                                   {.method = method, .key = options.key});
-        std::cout << Printable(source.name) << "  " << header.ExpandedSize << " -> "
+        std::cout << Printable(name) << "  " << header.ExpandedSize << " -> "
                   << header.CompressedSize << '\n';
       }
       writer.Finish();
@@ -199,9 +210,15 @@ void Create(const Options& options) {
   }
   std::error_code error;
   fs::rename(temporary, archive, error);
+  interrupted.Release();
   if (error) {
     fs::remove(temporary, error);
-    throw CommandError(archivePath + ": " + error.message());
+    throw CommandError(archive.string() + ": " + error.message());
+  }
+  if (sources.size() < found) {
+    throw CommandError(std::to_string(found - sources.size()) + " of " + std::to_string(found) +
+                           " files skipped",
+                       kExitDoneInPart);
   }
 }
 
@@ -266,10 +283,10 @@ void WarnAboutTotal(const Listing& listing) {
   if (listing.dataCut) std::cerr << "vk: warning: the archive ends inside the last entry's data\n";
 }
 
-// A file opened through the host view; the archive's own path.
+// The archive, opened through the host view by its host path.
 struct OpenArchive {
   explicit OpenArchive(const std::string& argument)
-      : host(fs::current_path(), kWindowsText), files(host.Files()), path(WindowsForm(Absolute(argument))) {}
+      : host(fs::current_path(), kHostText), files(host.Files()), path(Absolute(argument).string()) {}
   HostPathFiles host;
   platform::FileSystem& files;
   std::string path;
@@ -316,6 +333,68 @@ std::string UnsafeReason(std::string_view name, bool unsafePaths) {
   return {};
 }
 
+// The path the expander writes an entry to: relative names in the chosen
+// folder, which ".\" names (so that it also makes folders of one or two
+// letters, "db\", which it leaves alone at the start of a path). Windows
+// takes "/" between folders too, but the expander makes folders only up
+// to a "\".
+std::string TargetOf(std::string path) {
+  if (path.empty() || path.front() != '\\') path = ".\\" + path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The first symbolic link on the way from folder down to file, if any.
+// Extraction makes no links, so one found there was put by someone else
+// and may lead anywhere; a file outside folder (--unsafe-paths) is only
+// looked at itself.
+std::optional<fs::path> LinkOnTheWay(const fs::path& folder, const fs::path& file) {
+  const fs::path relative = file.lexically_relative(folder);
+  const bool inside = !relative.empty() && *relative.begin() != "..";
+  fs::path reached = inside ? folder : file.parent_path();
+  for (const fs::path& part : inside ? relative : file.filename()) {
+    reached /= part;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(reached, error);
+    if (fs::is_symlink(status)) return reached;
+    if (!fs::exists(status)) break;
+  }
+  return std::nullopt;
+}
+
+// The expander as extract runs it: the file of an entry that fails, or is
+// being written when vk is interrupted, is removed, so that no damaged file
+// stays behind.
+class ExtractingArchiver : public compress::TArchiver {
+ public:
+  explicit ExtractingArchiver(HostPathFiles& files) : TArchiver(files.Files()), host_(files) {}
+
+  // What was written so far is complete and stays.
+  void KeepWritten() {
+    unfinished_.reset();
+    interrupted_.Release();
+  }
+  void RemoveUnfinished() {
+    if (!unfinished_) return;
+    std::error_code ignored;
+    fs::remove(*unfinished_, ignored);
+    KeepWritten();
+  }
+
+ protected:
+  std::unique_ptr<TStream> CreateOutputFile(const std::string& path) override {
+    std::unique_ptr<TStream> file = TArchiver::CreateOutputFile(path);
+    unfinished_ = host_.ToHost(path);
+    if (unfinished_) interrupted_.Watch(*unfinished_);
+    return file;
+  }
+
+ private:
+  HostPathFiles& host_;
+  std::optional<fs::path> unfinished_;
+  RemovedIfInterrupted interrupted_;
+};
+
 bool Wanted(const std::vector<std::string>& names, std::string_view name) {
   return names.empty() || std::any_of(names.begin(), names.end(), [&](const std::string& wanted) {
            return platform::EqualIgnoringCase(wanted, name);
@@ -332,6 +411,7 @@ void Extract(const Options& options) {
   std::vector<std::string> names;
   for (const std::string& name : options.paths) names.push_back(platform::FromUtf8(name));
 
+  HostPathFiles files(folder, kWindowsText);
   Reporting([&] {
     TFileStream stream(open.files, open.path, FileMode::kOpenRead);
     // Every name is judged before anything is written.
@@ -341,6 +421,12 @@ void Extract(const Options& options) {
       const std::string reason = UnsafeReason(entry.name, options.unsafePaths);
       if (!reason.empty()) {
         throw CommandError("entry \"" + Printable(entry.name) + "\" " + reason);
+      }
+      const std::optional<fs::path> host = files.ToHost(TargetOf(entry.name));
+      if (!host) continue;
+      if (const auto link = LinkOnTheWay(folder, host->lexically_normal())) {
+        throw CommandError("entry \"" + Printable(entry.name) + "\" would be written through the "
+                           "symbolic link " + link->string() + ", which extract does not follow");
       }
     }
     for (const std::string& name : names) {
@@ -352,23 +438,29 @@ void Extract(const Options& options) {
     }
 
     // Relative names land in the chosen folder, the current folder of the
-    // file functions. TargetPath ".\" names it, so that the expander also
-    // makes folders of one or two letters ("db\"), which it leaves alone at
-    // the start of a path.
-    HostPathFiles files(folder, kWindowsText);
-    compress::TArchiver archiver(files.Files());
+    // file functions.
+    ExtractingArchiver archiver(files);
     archiver.SetTargetPath(".\\");
     archiver.MakeDirectories = true;
     archiver.ExceptionOnFileError = true;
+    archiver.CheckStoredSums = true;
     archiver.Key = options.key.value_or(0);
-    archiver.OnCheckFile = [](std::string& path, compress::TProcessMode) {
-      // Windows takes "/" between folders too, but the expander makes
-      // folders only up to a "\".
+    std::string entry;  // the one being written, as the terminal shows it
+    archiver.OnCheckFile = [&](std::string& path, compress::TProcessMode) {
+      archiver.KeepWritten();
       std::replace(path.begin(), path.end(), '/', '\\');
-      std::cout << Printable(path.starts_with(".\\") ? path.substr(2) : path) << '\n' << std::flush;
+      entry = Printable(path.starts_with(".\\") ? path.substr(2) : path);
+      std::cout << entry << '\n' << std::flush;
     };
     compress::NameList written = names;
-    archiver.ExpandArchive(stream, names.empty() ? nullptr : &written);
+    try {
+      archiver.ExpandArchive(stream, names.empty() ? nullptr : &written);
+    } catch (const platform::Exception& error) {
+      archiver.RemoveUnfinished();
+      if (entry.empty()) throw;
+      throw CommandError("entry \"" + entry + "\": " + Printable(error.what()));
+    }
+    archiver.KeepWritten();
     WarnAboutTotal(listing);
   });
 }
@@ -385,6 +477,7 @@ void Test(const Options& options) {
     HostPathFiles files(fs::current_path(), kWindowsText);
     compress::TArchiver archiver(files.Files());
     archiver.Key = options.key.value_or(0);
+    archiver.CheckStoredSums = true;
     archiver.MethodKindOf(listing.header.CompressID);
     count = listing.entries.size();
     for (const ListedEntry& entry : listing.entries) {
@@ -399,20 +492,16 @@ void Test(const Options& options) {
         const auto kind = static_cast<MethodKind>(h.MethodKind);
         archiver.ExpandEntry(sink, stream, h.CompressedSize, h.ExpandedSize, kind,
                              listing.header.CompressID, h.Checksum, h.Locked());
-        if (kind == MethodKind::mkStored) {
-          // Setup takes stored data as it is; the sum is checked here all
-          // the same, so a damaged medium shows up.
-          const std::uint32_t key = h.Locked() ? static_cast<std::uint32_t>(archiver.Key) : 0;
-          if (sink.sum != h.Checksum && sink.sum + key != h.Checksum) {
-            result = "BAD CHECKSUM (stored data, which setup does not check)";
-          }
-        }
-        if (result == "OK" && sink.size != h.ExpandedSize) {
+        if (sink.size != h.ExpandedSize) {
           result = "WRONG SIZE: " + std::to_string(sink.size) + " bytes instead of " +
                    std::to_string(h.ExpandedSize);
         }
       } catch (const platform::Exception& error) {
         result = std::string("FAILED: ") + Printable(error.what());
+        // Setup would install such data as it is.
+        if (h.MethodKind == static_cast<std::uint8_t>(MethodKind::mkStored)) {
+          result += " (stored data, which setup does not check)";
+        }
       }
       if (result != "OK") ++failed;
       std::cout << Printable(entry.name) << ": " << result << '\n';
@@ -438,7 +527,9 @@ void AddArchiveCommand(CLI::App& app) {
   create->add_option("paths", options->paths, "Files and folders to put in")->required();
   create->add_option("--method", options->method, "How entries are stored")
       ->check(CLI::IsMember({"lzh", "rle", "none"}));
-  create->add_option("--key", options->key, "Lock every entry with this key");
+  create->add_option("--key", options->key,
+                     "Lock every entry with this key (not 0), so that setup expands it only "
+                     "with the key. The lock hides nothing: the data stays readable to anyone");
   create->add_option("-C,--directory", options->folder,
                      "Name entries relative to this folder (default: the current folder)");
   create->callback([options] { Create(*options); });

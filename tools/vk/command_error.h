@@ -22,7 +22,8 @@ inline constexpr const char* kExitCodesHelp =
     "Exit codes:\n"
     "  0   done\n"
     "  1   failed; the message on standard error says why\n"
-    "  2   done in part: vk reg import skipped lines, each reported on standard error\n"
+    "  2   done in part: vk reg import skipped lines, vk archive create skipped files,\n"
+    "      each reported on standard error\n"
     "  64  usage error: an unknown subcommand or option, a missing or bad argument\n"
     "vk uninstall ends with the uninstaller's own exit code (see vk uninstall --help).\n";
 
