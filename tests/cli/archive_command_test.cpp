@@ -14,6 +14,7 @@
 
 #include "compress/archive_writer.h"
 #include "platform/files/stream.h"
+#include "tests/support/named_by_why.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 
@@ -332,11 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"--key", "41"},
                     "File locked -- valid key required"}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 // Symbolic links that stand in the target folder, each leading outside it.
 struct LinkCase {
@@ -381,11 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"a link to a folder outside", "sub", "outside", "sub\\kept.txt"},
                       LinkCase{"a folder link below a real folder", "real/sub", "outside",
                                "real\\sub\\deeper\\new.txt"}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 TEST_F(ArchiveCommandTest, ArchivesInFoldersOfAnyNameAndSkipsNamesItCannotStore) {
   // The archive's own folder has characters outside Windows-1252; only the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/named_by_why.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 
@@ -69,11 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         ReadOnlyCase{"listing the installed software", {"installed"}, false, 0},
         ReadOnlyCase{"listing the program groups", {"progman", "--list"}, false, 0}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 }  // namespace
 }  // namespace vk::cli::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/named_by_why.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 
@@ -80,11 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"reg", "import", "--prefix", "TEMP/in.reg/prefix", "TEMP/in.reg"}, 1,
                   "vk: cannot prepare the machine in TEMP/in.reg/prefix: cannot create "
                   "TEMP/in.reg/prefix/drive_c: Not a directory\n"}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 TEST(VkUsage, VersionAndHelpGoToStandardOutput) {
   const VkRun version = RunVk({"--version"});

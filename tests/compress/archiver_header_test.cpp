@@ -5,6 +5,7 @@
 
 #include "compress/archive_exceptions.h"
 #include "tests/compress/archiver_fixture.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::compress::testing {
 namespace {
@@ -76,11 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"CUS with OnExpand", SetId("CUS"), true, Outcome::kExpands},
         HeaderCase{"an id OnRecognize accepts", SetId("ZIP"), true, Outcome::kExpands},
         HeaderCase{"an id OnRecognize refuses", SetId("ARJ"), true, Outcome::kUnrecognizedMethod}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 TEST(ArchiveExceptionTest, CarryTheirFixedMessages) {
   EXPECT_STREQ(EInvalidHeader().what(), "Can't recognize compressed file header");

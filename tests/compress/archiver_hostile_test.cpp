@@ -5,6 +5,7 @@
 
 #include "compress/archive_exceptions.h"
 #include "tests/compress/archiver_fixture.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::compress::testing {
 namespace {
@@ -161,11 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Expect::kNoException, NameList{"C:\\out\\a.txt", "C:\\out\\a.txt"},
                     std::int64_t{1} << 40}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 // A header may claim far more than its data holds: the LZH decoder would
 // make the rest from zero bits. The entry fails once its data has run dry,
@@ -230,11 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return coded;
                   }},
         ClaimCase{"locked, claiming 2 GB", 0x7FFFFFFF, [] { return Bytes(40, 0xA5); }, 7}),
-    [](const auto& info) {
-      std::string name;
-      for (char c : std::string(info.param.why)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    vk::testing::NamedByWhy());
 
 }  // namespace
 }  // namespace vk::compress::testing
