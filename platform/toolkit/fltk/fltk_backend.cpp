@@ -8,7 +8,6 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -376,11 +375,7 @@ std::unique_ptr<Backend> MakeFltkBackend() {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name)
     throw DisplayUnavailable("cannot open an X display: DISPLAY is not set");
-  // libX11 is loaded with FLTK; finding XOpenDisplay there keeps the
-  // backend's link line to FLTK's own libraries.
-  using OpenDisplay = Display* (*)(const char*);
-  auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-  Display* display = open ? open(nullptr) : nullptr;
+  Display* display = XOpenDisplay(nullptr);
   if (!display)
     throw DisplayUnavailable(std::string("cannot open the X display \"") + name +
                              "\" (is an X server running?)");
