@@ -20,7 +20,7 @@ class ClickableAdapter : public ControlAdapter {
   WidgetEvents& events_;
 };
 
-// TButton and TBitBtn: the default button has an engraved frame.
+// TButton and TBitBtn: the default button has a dark frame.
 class ButtonAdapter : public ClickableAdapter {
  public:
   ButtonAdapter(TButton& button, WidgetEvents& events, const WidgetPlace& place);
