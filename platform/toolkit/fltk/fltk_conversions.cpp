@@ -25,7 +25,12 @@ Fl_Font ToFlFace(const TFont& font) {
   return face;
 }
 
-int ToFlSize(const TFont& font) { return std::max(font.PixelHeight(), 6); }
+int ToFlSize(const TFont& font) {
+  // A size in points to the nearest pixel on a 96-dpi screen: the forms'
+  // 8 points are 11 pixels, as Windows draws them.
+  const int pixels = font.height != 0 ? font.PixelHeight() : (font.size * 96 + 36) / 72;
+  return std::max(pixels, 6);
+}
 
 std::string ToScreenText(std::string_view text) {
   std::string utf8 = vk::platform::ToUtf8(text);
