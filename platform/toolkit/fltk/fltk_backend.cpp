@@ -91,6 +91,16 @@ class FltkBackend : public Backend, public WidgetEvents {
       window->size_range(window->w(), window->h(), window->w(), window->h());
     window->show();
     ApplyWindowState(form, *window);
+    if (form.WindowState() == TWindowState::kMaximized) {
+      // FLTK creates a window with a border at least 1 and 20 pixels in
+      // from the screen's edges, room for a frame it guesses at; without a
+      // window manager nothing frames it, and a maximised window must reach
+      // the edges.
+      int x = 0, y = 0, w = 0, h = 0;
+      Fl::screen_work_area(x, y, w, h);
+      XMoveResizeWindow(fl_display, fl_xid(window), x, y, static_cast<unsigned>(w),
+                        static_cast<unsigned>(h));
+    }
     focused_[&form] = nullptr;
     ApplyFocus(form);
     Fl::flush();
@@ -178,8 +188,26 @@ class FltkBackend : public Backend, public WidgetEvents {
   }
 
   void FocusedIn(TControl& control) override {
+    // While the widgets are brought up to the model, FLTK moves the focus
+    // by itself (a hidden page took the focused widget with it, and FLTK
+    // gives the window's first widget the focus); the model's choice
+    // stands and is applied after.
+    if (syncing_ > 0) {
+      focused_[&control.Form()] = nullptr;
+      return;
+    }
     focused_[&control.Form()] = &control;
     if (control.Form().ActiveControl() != &control) control.Form().SetActiveControl(&control);
+  }
+
+  // Gives the form's active control the focus; false when it has none
+  // that can take it.
+  bool FocusActiveControl(TForm& form) {
+    TControl* wanted = form.ActiveControl();
+    if (!wanted) return false;
+    auto found = adapters_.find(wanted);
+    if (found == adapters_.end() || !found->second->Widget().visible_r()) return false;
+    return found->second->Widget().take_focus() != 0;
   }
 
   void Paint(TForm& form) {
@@ -226,7 +254,13 @@ class FltkBackend : public Backend, public WidgetEvents {
       window->size_range(1, 1);
       window->resize(form.Left(), form.Top(), std::max(form.Width(), 1), std::max(form.Height(), 1));
     }
-    for (TControl* control : form.AllControls()) SyncControl(*window, *control);
+    {
+      struct Syncing {
+        int& depth;
+        ~Syncing() { --depth; }
+      } syncing{++syncing_};
+      for (TControl* control : form.AllControls()) SyncControl(*window, *control);
+    }
     if (window->shown()) {
       ApplyWindowState(form, *window);
       ApplyFocus(form);
@@ -305,6 +339,7 @@ class FltkBackend : public Backend, public WidgetEvents {
   std::map<TForm*, TControl*> focused_;
   std::set<TForm*> dirty_;
   int painting_ = 0;
+  int syncing_ = 0;
   std::chrono::steady_clock::time_point start_;
 };
 
@@ -315,6 +350,9 @@ void FormWindow::draw() {
 }
 
 int FormWindow::handle(int event) {
+  // The window takes the focus (shown, or a focused widget went): the
+  // model's active control gets it, not FLTK's first widget.
+  if (event == FL_FOCUS && backend_.FocusActiveControl(form_)) return 1;
   const int used = Fl_Double_Window::handle(event);
   if (used) return used;
   // Keys no widget took (a form without focusable controls, or keys the
