@@ -167,20 +167,22 @@ void Tleader::CreatePages() {
   Ebn_components = page("Ebn_components");
   Lbl_8 = PlaceLabel(Add<TLabel>("Lbl_8", Ebn_components), 8, 4, 284, 30);
   Group = Add<toolkit::TPanel>("Group", Ebn_components);
-  Group->SetBounds(8, 36, 284, 150);
+  // The seven check boxes fill the panel, so that the closing note below
+  // the figures has room for two lines.
+  Group->SetBounds(8, 36, 284, 140);
   Group->SetColor(toolkit::kColorWhite);
   Group->SetBevelOuter(toolkit::TBevelCut::kLowered);
   for (int k = 0; k < core::kOptionCount; ++k) {
     Opt[k] = Add<toolkit::TCheckBox>("Opt_" + std::to_string(k + 1), Group);
-    Opt[k]->SetBounds(8, 5 + 20 * k, 268, 19);
+    Opt[k]->SetBounds(8, 4 + 19 * k, 268, 19);
     Opt[k]->SetColor(toolkit::kColorWhite);
     Opt[k]->SetTabOrder(k);
   }
-  figure(Ebn_components, 190, "Lbl_need", "Lbl_needz", "Lbl_needkB", Lbl_need, Lbl_needz,
+  figure(Ebn_components, 180, "Lbl_need", "Lbl_needz", "Lbl_needkB", Lbl_need, Lbl_needz,
          Lbl_needkB);
-  figure(Ebn_components, 206, "Lbl_free", "Lbl_freez", "Lbl_freekB", Lbl_free, Lbl_freez,
+  figure(Ebn_components, 196, "Lbl_free", "Lbl_freez", "Lbl_freekB", Lbl_free, Lbl_freez,
          Lbl_freekB);
-  Lbl_9 = PlaceLabel(Add<TLabel>("Lbl_9", Ebn_components), 8, 224, 284, 15);
+  Lbl_9 = PlaceLabel(Add<TLabel>("Lbl_9", Ebn_components), 8, 213, 284, 28);
 
   Ebn_prggroup = page("Ebn_prggroup");
   Lbl_10 = PlaceLabel(Add<TLabel>("Lbl_10", Ebn_prggroup), 8, 8, 284, 56);
