@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -407,6 +408,21 @@ PictureReader ReaderOf() {
   };
 }
 
+// FLTK reads its options from preference files when it first needs one and
+// writes a file back to the home folder when there was none; a program
+// must leave nothing there. They are read here once, with HOME naming a
+// place where nothing can be made, and FLTK keeps them for the process.
+void ReadToolkitOptionsWithoutWriting() {
+  const char* home = std::getenv("HOME");
+  const std::optional<std::string> saved = home ? std::optional<std::string>(home) : std::nullopt;
+  ::setenv("HOME", "/dev/null", 1);
+  Fl::option(Fl::OPTION_VISIBLE_FOCUS);
+  if (saved)
+    ::setenv("HOME", saved->c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> MakeFltkBackend() {
@@ -418,6 +434,7 @@ std::unique_ptr<Backend> MakeFltkBackend() {
     throw DisplayUnavailable(std::string("cannot open the X display \"") + name +
                              "\" (is an X server running?)");
   fl_open_display(display);
+  ReadToolkitOptionsWithoutWriting();
   Fl::visual(FL_DOUBLE | FL_RGB);
   Fl_RGB_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
   RegisterPictureReader(".png", ReaderOf<Fl_PNG_Image>());
