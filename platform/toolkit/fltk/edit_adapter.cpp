@@ -21,10 +21,7 @@ void EditAdapter::Apply() {
   if (text != input.value()) input.value(text.c_str());
   input.readonly(edit_.ReadOnly() ? 1 : 0);
   input.maximum_size(edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767);
-  const TFont& font = edit_.Font();
-  input.textfont(ToFlFace(font));
-  input.textsize(ToFlSize(font));
-  input.textcolor(ToFl(font.color));
+  ApplyTextFont(input, edit_.Font());
   input.color(ToFl(edit_.Color()));
 }
 

@@ -17,6 +17,15 @@ Fl_Color ToFl(TColor color);
 Fl_Font ToFlFace(const TFont& font);
 int ToFlSize(const TFont& font);
 
+// Gives a widget that shows text of its own (an input, a browser, a choice)
+// the control's font.
+template <typename TextWidget>
+void ApplyTextFont(TextWidget& widget, const TFont& font) {
+  widget.textfont(ToFlFace(font));
+  widget.textsize(ToFlSize(font));
+  widget.textcolor(ToFl(font.color));
+}
+
 // Window texts: UTF-8, with the system's line break (character 13) as a
 // line feed.
 std::string ToScreenText(std::string_view text);

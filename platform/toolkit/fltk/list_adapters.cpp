@@ -23,6 +23,7 @@ ListBoxAdapter::ListBoxAdapter(TListBox& list, WidgetEvents& events, const Widge
     : BrowserAdapter(list, events, place), list_(list) {}
 
 void ListBoxAdapter::Apply() {
+  ApplyTextFont(Browser(), Control().Font());
   Browser().clear();
   for (const std::string& item : list_.Items()) Browser().add(ToScreenText(item).c_str());
   if (list_.ItemIndex() >= 0) Browser().select(list_.ItemIndex() + 1);
@@ -38,6 +39,7 @@ DirectoryListAdapter::DirectoryListAdapter(TDirectoryListBox& list, WidgetEvents
     : BrowserAdapter(list, events, place), list_(list) {}
 
 void DirectoryListAdapter::Apply() {
+  ApplyTextFont(Browser(), Control().Font());
   Browser().clear();
   for (const auto& item : list_.Items()) {
     const std::string line = std::string(static_cast<std::size_t>(item.level) * 3, ' ') +
@@ -63,6 +65,7 @@ DriveComboAdapter::DriveComboAdapter(TDriveComboBox& drives, WidgetEvents& event
 }
 
 void DriveComboAdapter::Apply() {
+  ApplyTextFont(Choice(), Control().Font());
   Choice().clear();
   const std::vector<char> letters = drives_.Drives();
   for (const std::string& item : drives_.Items()) Choice().add(item.c_str());
