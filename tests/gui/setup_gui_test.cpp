@@ -31,12 +31,9 @@ class SetupProgram : public ::testing::Test {
     medium.WriteMediumFile(name, bytes);
   }
   std::map<std::string, std::string> Environment(const std::string& display) const {
-    // Under the sanitizers: fontconfig, loaded by the X font code, keeps
-    // its caches to the end of the process, which is no leak of ours.
-    vk::testing::WriteFile(folder / "lsan.supp", "leak:libfontconfig\n");
     std::map<std::string, std::string> environment = medium.Environment();
     environment["DISPLAY"] = display;
-    environment["LSAN_OPTIONS"] = "suppressions=" + (folder / "lsan.supp").string();
+    SuppressXLibraryLeaks(environment, folder.Path());
     return environment;
   }
   std::string ErrorOutput() const { return vk::testing::ReadFile(folder / "setup.err"); }
@@ -60,18 +57,6 @@ class SetupOnScreen : public SetupProgram {
     return std::make_unique<ChildProcess>(std::vector<std::string>{Setup().string()},
                                           Environment(x->Display()), folder / "setup.err");
   }
-  // A screenshot once the screen has settled: two in a row alike.
-  Screenshot SettledScreenshot() {
-    Screenshot last = x->TakeScreenshot();
-    for (int tries = 0; tries < 20; ++tries) {
-      std::this_thread::sleep_for(200ms);
-      Screenshot next = x->TakeScreenshot();
-      if (next.rgb == last.rgb) return next;
-      last = std::move(next);
-    }
-    return last;
-  }
-
   // What setup and the X server said, for failure messages.
   std::string Said() const {
     return "setup said: " + ErrorOutput() + "\nXvfb said: " + (x ? x->ServerLog() : "");
@@ -111,7 +96,7 @@ TEST_F(SetupOnScreen, ShowsTheGradientBackdropAndTheWizard) {
   auto setup = StartSetup();
   const auto wizard = x->WaitForWindow("^Welcome to Sample Viewer$", 30s);
   ASSERT_FALSE(wizard.empty()) << "no wizard window; " << Said();
-  const Screenshot shot = SettledScreenshot();
+  const Screenshot shot = x->SettledScreenshot();
   // Beside the centred wizard: bright blue near the top, nearly black at
   // the bottom.
   const Screenshot::Pixel top = shot.At(900, 60);
@@ -132,7 +117,7 @@ TEST_F(SetupOnScreen, TilesTheBackdropPicture) {
   auto setup = StartSetup();
   ASSERT_FALSE(x->WaitForWindow("^Welcome to Sample Viewer$", 30s).empty())
       << "no wizard window; " << Said();
-  const Screenshot shot = SettledScreenshot();
+  const Screenshot shot = x->SettledScreenshot();
   // The band above the centred wizard (whose top is at 229), away from the
   // screen's edges: a quarter of it red, the rest yellow, and the same every
   // 64 pixels either way.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/spawn.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/vk_program.h"
 
 namespace vk::test {
@@ -25,6 +26,12 @@ std::optional<std::string> MissingXTool() {
     if (!vk::testing::OnPath(tool)) return std::string(tool);
   }
   return std::nullopt;
+}
+
+void SuppressXLibraryLeaks(std::map<std::string, std::string>& environment,
+                           const std::filesystem::path& workFolder) {
+  vk::testing::WriteFile(workFolder / "lsan.supp", "leak:libfontconfig\n");
+  environment["LSAN_OPTIONS"] = "suppressions=" + (workFolder / "lsan.supp").string();
 }
 
 Screenshot::Pixel Screenshot::At(int x, int y) const {
@@ -166,6 +173,17 @@ std::vector<std::string> XSession::WaitForWindow(const std::string& namePattern,
 std::string XSession::ServerLog() const {
   std::ifstream in(workFolder_ / "xvfb.log", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Screenshot XSession::SettledScreenshot() const {
+  Screenshot last = TakeScreenshot();
+  for (int tries = 0; tries < 20; ++tries) {
+    std::this_thread::sleep_for(200ms);
+    Screenshot next = TakeScreenshot();
+    if (next.rgb == last.rgb) return next;
+    last = std::move(next);
+  }
+  return last;
 }
 
 Screenshot XSession::TakeScreenshot() const {

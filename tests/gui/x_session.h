@@ -19,6 +19,12 @@ namespace vk::test {
 // one otherwise, for the skip message.
 std::optional<std::string> MissingXTool();
 
+// Under the sanitizers: fontconfig, loaded by the X font code, keeps its
+// caches to the end of the process, which is no leak of the program's. Adds
+// LSAN_OPTIONS naming a suppressions file written into workFolder.
+void SuppressXLibraryLeaks(std::map<std::string, std::string>& environment,
+                           const std::filesystem::path& workFolder);
+
 // A 24-bit screenshot.
 struct Screenshot {
   int width = 0;
@@ -72,6 +78,8 @@ class XSession {
                                          std::chrono::milliseconds timeout) const;
 
   Screenshot TakeScreenshot() const;
+  // A screenshot once the screen has settled: two in a row alike.
+  Screenshot SettledScreenshot() const;
 
   // What the X server wrote to its standard error, for failure messages.
   std::string ServerLog() const;
