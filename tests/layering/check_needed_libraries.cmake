@@ -4,21 +4,14 @@
 # patterns: a program that ships on a medium may need only what every
 # desktop has.
 
-execute_process(COMMAND ${READELF} --dynamic ${PROGRAM}
-                RESULT_VARIABLE result
-                OUTPUT_VARIABLE dynamic
-                ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${PROGRAM}: ${errors}")
-endif()
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+include(${CMAKE_CURRENT_LIST_DIR}/needed_libraries.cmake)
+vk_needed_libraries(needed)
 if(NOT needed)
-  message(FATAL_ERROR "${PROGRAM} names no library at all: ${dynamic}")
+  message(FATAL_ERROR "${PROGRAM} names no library at all")
 endif()
 
 set(unexpected)
-foreach(entry IN LISTS needed)
-  string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" library "${entry}")
+foreach(library IN LISTS needed)
   set(allowed FALSE)
   foreach(pattern IN LISTS ALLOWED)
     if(library MATCHES "${pattern}")

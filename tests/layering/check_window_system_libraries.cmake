@@ -2,16 +2,10 @@
 #       -P check_window_system_libraries.cmake
 # Looks for FLTK and X11 among the libraries PROGRAM names as needed.
 
-execute_process(COMMAND ${READELF} --dynamic ${PROGRAM}
-                RESULT_VARIABLE result
-                OUTPUT_VARIABLE dynamic
-                ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${PROGRAM}: ${errors}")
-endif()
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+include(${CMAKE_CURRENT_LIST_DIR}/needed_libraries.cmake)
+vk_needed_libraries(needed)
 if(NOT needed MATCHES "libc\\.so")
-  message(FATAL_ERROR "no C library among the dynamic libraries of ${PROGRAM}: ${dynamic}")
+  message(FATAL_ERROR "no C library among the dynamic libraries of ${PROGRAM}: ${needed}")
 endif()
 
 set(windowSystem)
