@@ -132,6 +132,8 @@ class Fixture {
     close(ready[0]);
     if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
     displayName_ = ":" + number.substr(0, number.find('\n'));
+    // A window may go between its mapping and the question for its name.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(displayName_.c_str());
     if (display_ == nullptr) throw std::runtime_error("cannot open " + displayName_);
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
