@@ -75,10 +75,14 @@ class Fixture {
     const fs::path vk = fs::path(VK_BINARY_DIR) / "tools" / "vk";
     const fs::path demo = fs::path(VK_SOURCE_DIR) / "demo";
     for (const char* medium : {"stored", "compressed"}) {
-      std::vector<std::string> command = {vk.string(),          "media",
-                                          "build",              (demo / "product").string(),
-                                          "--description",      (demo / "template" / "setup.inf").string(),
-                                          "-o",                 (folder_ / medium).string()};
+      std::vector<std::string> command = {vk.string(),
+                                          "media",
+                                          "build",
+                                          (demo / "product").string(),
+                                          "--description",
+                                          (demo / "template" / "setup.inf").string(),
+                                          "-o",
+                                          (folder_ / medium).string()};
       if (std::string(medium) == "compressed") command.insert(command.end(), {"--compress", "lzh"});
       if (WaitFor(Spawn(command, {})) != 0) throw std::runtime_error("vk media build failed");
     }
@@ -117,9 +121,9 @@ class Fixture {
   void StartServer() {
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     "-noreset"},
-                    {}, ready[1]);
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+        {}, ready[1]);
     close(ready[1]);
     std::string number;
     pollfd waiting{ready[0], POLLIN, 0};
@@ -148,8 +152,8 @@ class Fixture {
         XNextEvent(display_, &event);
         if (event.type != MapNotify) continue;
         char* name = nullptr;
-        const bool wizard = XFetchName(display_, event.xmap.window, &name) != 0 && name != nullptr &&
-                            std::string(name) == kWizardCaption;
+        const bool wizard = XFetchName(display_, event.xmap.window, &name) != 0 &&
+                            name != nullptr && std::string(name) == kWizardCaption;
         if (name != nullptr) XFree(name);
         if (wizard) return true;
       }
@@ -179,6 +183,9 @@ void BM_StartToWizardStored(benchmark::State& state) { Start(state, "stored"); }
 void BM_StartToWizardCompressed(benchmark::State& state) { Start(state, "compressed"); }
 
 BENCHMARK(BM_StartToWizardStored)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_StartToWizardCompressed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_StartToWizardCompressed)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 }  // namespace

@@ -44,10 +44,9 @@ class DemoWizardOnScreen : public ::testing::Test {
       GTEST_SKIP() << *missing << " is not installed; the tests of the real windows need Xvfb, "
                    << "xdotool and ImageMagick";
     }
-    const vk::testing::VkRun built =
-        vk::testing::RunVk({"media", "build", (kDemo / "product").string(), "--description",
-                            (kDemo / "template" / "setup.inf").string(), "-o",
-                            (folder / "medium").string()});
+    const vk::testing::VkRun built = vk::testing::RunVk(
+        {"media", "build", (kDemo / "product").string(), "--description",
+         (kDemo / "template" / "setup.inf").string(), "-o", (folder / "medium").string()});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     x = std::make_unique<XSession>(1024, 768, folder.Path());
     fs::create_directories(kScreenshots);
@@ -72,8 +71,9 @@ class DemoWizardOnScreen : public ::testing::Test {
     const std::vector<std::string> windows = x->WaitForWindow("^" + caption + "$", 30s);
     if (windows.empty()) {
       return ::testing::AssertionFailure()
-             << "no window \"" << caption << "\"; setup said: "
-             << vk::testing::ReadFile(folder / "setup.err") << "\nXvfb said: " << x->ServerLog();
+             << "no window \"" << caption
+             << "\"; setup said: " << vk::testing::ReadFile(folder / "setup.err")
+             << "\nXvfb said: " << x->ServerLog();
     }
     x->RunTool({"xdotool", "windowfocus", "--sync", windows.front()});
     x->SettledScreenshot();
@@ -172,11 +172,10 @@ TEST_F(DemoWizardOnScreen, InstallsThroughEveryPageWithTheExamplesLeftOut) {
   EXPECT_TRUE(fs::exists(Target() / "setup" / "uninst.log"));
   EXPECT_NE(Installed().find("Sample Viewer"), std::string::npos) << Installed();
 
-  EXPECT_NE(Query("HKEY_CURRENT_USER\\Software\\Sample\\Viewer", "Path")
-                .find("C:\\Applications\\Viewer"),
-            std::string::npos);
-  EXPECT_NE(Query("HKEY_CLASSES_ROOT\\.smv").find("REG_SZ"), std::string::npos)
-      << "the file type";
+  EXPECT_NE(
+      Query("HKEY_CURRENT_USER\\Software\\Sample\\Viewer", "Path").find("C:\\Applications\\Viewer"),
+      std::string::npos);
+  EXPECT_NE(Query("HKEY_CLASSES_ROOT\\.smv").find("REG_SZ"), std::string::npos) << "the file type";
 
   const std::vector<fs::path> entries = MenuEntries();
   ASSERT_EQ(entries.size(), 1u);

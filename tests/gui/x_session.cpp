@@ -75,6 +75,14 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
 
 namespace {
 
+// ":" and the number. Appended rather than added to the literal, which
+// GCC 12 warns about wrongly (-Wrestrict).
+std::string DisplayName(int number) {
+  std::string name = ":";
+  name += std::to_string(number);
+  return name;
+}
+
 // Starts Xvfb on the given display and returns its pid, or -1 when it ended
 // or stayed silent before saying it accepts clients.
 pid_t StartServer(int display, const std::string& screen, const std::filesystem::path& log) {
@@ -85,8 +93,8 @@ pid_t StartServer(int display, const std::string& screen, const std::filesystem:
   if (pipe(ready.data()) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = -1;
   try {
-    pid = vk::testing::Spawn({"Xvfb", ":" + std::to_string(display), "-displayfd", "3", "-screen",
-                              "0", screen, "-nolisten", "tcp", "-noreset"},
+    pid = vk::testing::Spawn({"Xvfb", DisplayName(display), "-displayfd", "3", "-screen", "0",
+                              screen, "-nolisten", "tcp", "-noreset"},
                              {}, -1, log, ready[1]);
   } catch (...) {
     close(ready[0]);
@@ -146,6 +154,8 @@ XSession::~XSession() {
     }
   }
 }
+
+std::string XSession::Display() const { return DisplayName(displayNumber_); }
 
 std::string XSession::RunTool(const std::vector<std::string>& command, int* exitCode) const {
   const vk::testing::VkRun run =

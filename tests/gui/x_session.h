@@ -67,7 +67,7 @@ class XSession {
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 
-  std::string Display() const { return ":" + std::to_string(displayNumber_); }
+  std::string Display() const;
 
   // Runs an X tool to its end with DISPLAY set; its standard output.
   std::string RunTool(const std::vector<std::string>& command, int* exitCode = nullptr) const;
