@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -135,7 +136,9 @@ class Fixture {
     }
     close(ready[0]);
     if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
-    displayName_ = ":" + number.substr(0, number.find('\n'));
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", std::atoi(number.c_str()));
+    displayName_ = name;
     // A window may go between its mapping and the question for its name.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(displayName_.c_str());
