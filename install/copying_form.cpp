@@ -198,7 +198,11 @@ void Tcopying::CopyReadme(const std::string& setupFolder) {
     return;
   }
   const std::string source = state_.SourceFolder + name;
-  if (files.FileExists(source)) undo_.BeforeWritingFile(target);
+  // Only a ReadMe that is certainly missing is left unrecorded.
+  const bool missing = !files.FileExists(source) &&
+                       (files.GetLastError() == platform::ERROR_FILE_NOT_FOUND ||
+                        files.GetLastError() == platform::ERROR_PATH_NOT_FOUND);
+  if (!missing) undo_.BeforeWritingFile(target);
   files.CopyFile(source, target, platform::ExistingTarget::kReplace);
   state_.Run.ReadmePath = target;
 }
@@ -216,6 +220,7 @@ void Tcopying::OpenLog(const std::string& setupFolder) {
   // on: a rollback must never read its entries as this run's. The new log
   // is made beside it and takes its place with the copy's record in it.
   const std::string fresh = setupFolder + "\\uninst.new";
+  undo_.BeforeWritingFile(fresh);
   if (!files.OpenFile(fresh, platform::FileAccess::kWrite, platform::FileCreation::kCreateAlways))
     throw compress::EInOutError(files.GetLastError());
   WriteLogHeader(log_, files, fresh, description);
@@ -228,6 +233,9 @@ void Tcopying::OpenLog(const std::string& setupFolder) {
 
 void Tcopying::FormDestroy(TObject&) {
   if (!state_.RollbackRequested) return;
+  // A run that ended before its log existed leaves no log to roll back
+  // from; what it made is taken back here.
+  undo_.UndoUnlogged();
   // The Windows folder is asked afresh: the run may never have got as far
   // as setting UninstallerPath.
   const std::string uninstaller =

@@ -54,9 +54,23 @@ UndoRecorder::UndoRecorder(platform::FileSystem& files, platform::Registry& regi
 void UndoRecorder::SetBackupFolder(std::string folder) { backupFolder_ = std::move(folder); }
 
 void UndoRecorder::LogOpened() {
-  logOpened_ = true;
+  // Until all of them are in the log, the records keep waiting: a run that
+  // fails here takes its changes back itself (UndoUnlogged).
   std::int32_t number = count_ - static_cast<std::int32_t>(waiting_.size());
   for (const UndoRecord& record : waiting_) core::WriteUndoRecord(log_.File(), ++number, record);
+  logOpened_ = true;
+  waiting_.clear();
+}
+
+void UndoRecorder::UndoUnlogged() {
+  if (logOpened_) return;
+  for (auto record = waiting_.rbegin(); record != waiting_.rend(); ++record) {
+    if (record->kind == UndoKind::kFile) {
+      files_.MoveFile(BackupPath(record->backup), record->path, platform::ExistingTarget::kReplace);
+    } else if (record->kind == UndoKind::kCreated) {
+      if (!files_.DeleteFile(record->path)) files_.RemoveDirectory(record->path);
+    }
+  }
   waiting_.clear();
 }
 

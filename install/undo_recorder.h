@@ -39,10 +39,15 @@ class UndoRecorder {
   // Where the copies go: <target>\setup\backup, created when first needed.
   void SetBackupFolder(std::string folder);
   // The log is open: the records that waited are written now, and from
-  // here on each one at once.
+  // here on each one at once. When a write fails, they all keep waiting.
   void LogOpened();
   // The number of records so far.
   std::int32_t Count() const { return count_; }
+  // Takes back what the run made while no log held its records, when the
+  // log never came to hold them: the files it created (the log among them)
+  // are deleted and the files it replaced put back, the folders removed
+  // while empty, last first. No uninstaller can do it without a log.
+  void UndoUnlogged();
 
   // Before the run writes a file that no numbered section lists: a copy of
   // the file there (a file record), or a created record when there is none.
