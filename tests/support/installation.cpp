@@ -67,15 +67,16 @@ void InstallationBackend::ControlChanged(toolkit::TControl& control) {
   std::string value;
   if (auto* gauge = dynamic_cast<toolkit::TGauge*>(&control)) {
     value = std::to_string(gauge->Progress());
-  } else if (control.Name() == "Lbl_o") {
+  } else if (control.Name() == "Lbl_o" || &control == &control.Form()) {
     value = control.Caption();
   } else {
     return;
   }
-  std::string& last = last_[control.Name()];
+  const std::string name = &control == &control.Form() ? "caption" : control.Name();
+  std::string& last = last_[name];
   if (last == value) return;
   last = value;
-  progress_.push_back(control.Name() + " " + value);
+  progress_.push_back(name + " " + value);
 }
 
 std::string InstallationTemplateHead(std::string_view productKeys) {
@@ -137,6 +138,10 @@ media::BuildSummary Installation::BuildMedium(const MediumOptions& options) {
   return summary;
 }
 
+void Installation::UseMedium(const fs::path& medium) {
+  CopyFolderContents(medium, test_.MediumFolder());
+}
+
 void Installation::InsertDisk(int number) {
   const fs::path drive = test_.MediumFolder();
   for (const auto& entry : fs::directory_iterator(drive)) fs::remove_all(entry.path());
@@ -154,6 +159,12 @@ void Installation::EditMediumDescription(std::string_view section, std::string_v
                                          std::string_view value) {
   platform::TIniFile description(test_.Files(), "D:\\setup.inf");
   description.WriteString(section, key, value);
+}
+
+void Installation::EditMediumDescriptionText(
+    const std::function<std::string(std::string)>& edit) {
+  const fs::path file = test_.MediumFolder() / "setup.inf";
+  WriteFile(file, edit(vk::testing::ReadFile(file)));
 }
 
 void Installation::HandOver(const HandOverChoices& choices) {

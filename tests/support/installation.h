@@ -48,8 +48,9 @@ class InstallationBackend : public toolkit::headless::HeadlessBackend {
   toolkit::ModalResult ShowMessageBox(const toolkit::MessageBoxRequest& request) override;
   void ControlChanged(toolkit::TControl& control) override;
 
-  // "Lbl_o Copying viewer.exe", "Pr_o 50", "Pr_u 31", ... each when the
-  // control took a new value, in order.
+  // "Lbl_o Copying viewer.exe", "Pr_o 50", "Pr_u 31", "caption Viewer", ...
+  // each when the control (or the dialog's caption) took a new value, in
+  // order.
   const std::vector<std::string>& Progress() const { return progress_; }
 
  private:
@@ -112,6 +113,9 @@ class Installation {
   void WriteTemplate(std::string_view sections, std::string_view productKeys = {});
   // Builds the medium; raises media::EMediumError as the builder does.
   media::BuildSummary BuildMedium(const MediumOptions& options = {});
+  // Puts a copy of a medium built before (another installation's
+  // MediumFolder) in drive D:, to test many runs on one medium.
+  void UseMedium(const std::filesystem::path& medium);
   // Puts disk number of a medium of disk folders in drive D:, as a user
   // swaps disks: what was there goes.
   void InsertDisk(int number);
@@ -122,6 +126,8 @@ class Installation {
   // builder would refuse).
   void EditMediumDescription(std::string_view section, std::string_view key,
                              std::string_view value);
+  // Rewrites setup.inf on the medium as a text (to take keys out).
+  void EditMediumDescriptionText(const std::function<std::string(std::string)>& edit);
 
   // Queues the wizard's hand-over as the scripted user's first action:
   // the choices go into the setup state and the copying dialog is shown
