@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/ini_file.h"
+#include "platform/toolkit/controls.h"
 #include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
@@ -77,6 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"group_items", TextIs("copying", "Lbl_o", std::string(vk::testing::kGroupText)),
                  5}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.where); });
+
+// An abort confirmed while the expander's progress lets messages run
+// changes the caption to l10; the expansion goes on to the end of its
+// entry and the pass ends at its next stop check.
+TEST(AbortDialog, DuringAnExpansionTheCaptionSaysWait) {
+  Installation installation;
+  PutSampleProduct(installation);
+  installation.BuildMedium({.compression = compress::MethodKind::mkLZH});
+  installation.HandOver();
+  installation.User()
+      .When(toolkit::headless::Custom(
+          "sample1.smv is being expanded",
+          [](toolkit::TApplication& application) {
+            toolkit::TForm* copying = application.FindForm("copying");
+            const auto* label = copying->FindControl("Lbl_o");
+            const auto* gauge = copying->Find<toolkit::TGauge>("Pr_o");
+            return label->Caption().ends_with("sample1.smv") && gauge->Progress() > 20;
+          }))
+      .Click("copying", "Btn_exit")
+      .Click("abbruch", "Btn_terminate");
+  EXPECT_EQ(installation.Run(), 0);
+  EXPECT_TRUE(installation.User().Finished());
+  const auto& progress = installation.Backend().Progress();
+  EXPECT_EQ(progress.back(), "caption " + std::string(vk::testing::kWaitText));
+  // The entry was expanded whole; nothing after it was begun.
+  EXPECT_EQ(installation.ReadFile("C:\\Applications\\Viewer\\samples\\sample1.smv"),
+            SampleBytes(1));
+  EXPECT_EQ(installation.State().Run.FilesRecorded, 3);
+}
 
 // Cancel in the abort dialog goes on with the run where it stood.
 TEST(AbortDialog, CancelGoesOnWithTheRun) {

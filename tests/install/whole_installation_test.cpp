@@ -161,6 +161,30 @@ TEST_P(InstallationModes, InstallTheProductWithItsLogRegistryAndMenu) {
   EXPECT_EQ(windows.GetForegroundWindow(), 0u);
 }
 
+// The label and gauges of a stored installation from the file phase on,
+// each value as it changed: ProgressTotal is 1 + 3025 + 5496 bytes, every
+// block read counts its 2048 bytes, and the last block of a file keeps the
+// step gauge where it stood.
+TEST(WholeInstallation, GaugesFollowTheBlocksAndSteps) {
+  Installation installation;
+  PutSampleProduct(installation);
+  installation.BuildMedium();
+  installation.HandOver();
+  installation.User().Click("complete", "Btn_complete");
+  ASSERT_EQ(installation.Run(), 0);
+  const auto& progress = installation.Backend().Progress();
+  const auto from = std::find(progress.begin(), progress.end(), "Lbl_o Copying");
+  ASSERT_NE(from, progress.end());
+  EXPECT_EQ(std::vector<std::string>(from, progress.end()),
+            (std::vector<std::string>{
+                "Lbl_o Copying", "Lbl_o Copying viewer.exe", "Pr_o 0", "Pr_o 68", "Pr_u 25",
+                "Pr_u 48", "Lbl_o Copying notes.txt", "Pr_o 0", "Pr_u 71",
+                "Lbl_o Copying sample1.smv", "Pr_u 94", "Lbl_o Copying sample2.smv", "Pr_o 50",
+                "Pr_u 100", "Lbl_o Copying sample3.smv", "Pr_o 0", "Pr_o 100", "Pr_o 0",
+                "Lbl_o Registering file types", "Pr_o 100", "Pr_u 98", "Pr_o 0",
+                "Lbl_o Creating the group", "Pr_o 100", "Pr_u 99", "caption ", "Pr_u 100"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Media, InstallationModes,
     ::testing::Values(
