@@ -48,6 +48,18 @@ fs::path ResolveComponent(const fs::path& folder, const std::string& name) {
 std::optional<fs::path> ResolveIgnoringCase(const fs::path& folder, std::string_view relativePath) {
   auto parts = Components(relativePath);
   if (!parts) return std::nullopt;
+  // Most paths exist as written, or all but their last name do; each name
+  // that exists as written is the one chosen, so one look at the whole path
+  // (or at its folder) stands for one at each of its names.
+  if (!parts->empty()) {
+    fs::path exact = folder;
+    for (const std::string& part : *parts) exact /= ToUtf8(part);
+    std::error_code error;
+    if (fs::symlink_status(exact, error).type() != fs::file_type::not_found) return exact;
+    if (fs::is_directory(exact.parent_path(), error)) {
+      return ResolveComponent(exact.parent_path(), parts->back());
+    }
+  }
   fs::path host = folder;
   bool parentExists = true;
   for (const std::string& part : *parts) {
