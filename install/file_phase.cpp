@@ -1,6 +1,8 @@
 #include "install/file_phase.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 #include <limits>
 
 #include "compress/archive_exceptions.h"
@@ -34,16 +36,39 @@ void CreateComponentFolder(platform::FileSystem& files, std::string path) {
   files.CreateDirectories(path);
 }
 
-// Writes count bytes to the output, or raises the I/O error.
-void WriteBlock(platform::FileSystem& files, platform::File& output, const char* bytes,
-                std::int32_t count) {
-  if (count > 0 && !output.Write(bytes, static_cast<std::size_t>(count)))
-    throw compress::EInOutError(files.GetLastError());
-}
+// The file being written, its blocks gathered into large writes. What is
+// gathered goes out before the file is closed, also when the pass ends
+// early, so the file on disk holds every block copied.
+class TargetFile {
+ public:
+  TargetFile(platform::FileSystem& files, std::unique_ptr<platform::File> file)
+      : files_(files), file_(std::move(file)) {}
+  ~TargetFile() {
+    if (!pending_.empty()) file_->Write(pending_.data(), pending_.size());
+  }
+
+  void Write(const char* bytes, std::int32_t count) {
+    if (count <= 0) return;
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    if (pending_.size() >= kGathered) Flush();
+  }
+  // Raises the I/O error of a failed write.
+  void Flush() {
+    const bool written = pending_.empty() || file_->Write(pending_.data(), pending_.size());
+    pending_.clear();
+    if (!written) throw compress::EInOutError(files_.GetLastError());
+  }
+
+ private:
+  static constexpr std::size_t kGathered = 64 * 1024;
+  platform::FileSystem& files_;
+  std::unique_ptr<platform::File> file_;
+  std::vector<char> pending_;
+};
 
 // Copies one file's stored data to output; kPassEnded on a cancelled disk
 // prompt or an ending application.
-StepEnd CopyStoredData(RunContext& run, VolumeSource& source, platform::File& output,
+StepEnd CopyStoredData(RunContext& run, VolumeSource& source, TargetFile& output,
                        std::int32_t storedSize) {
   core::SetupState& state = run.state;
   const bool compressed = state.Description.CompressionMode == 1;
@@ -56,10 +81,10 @@ StepEnd CopyStoredData(RunContext& run, VolumeSource& source, platform::File& ou
     if (last) {
       // The block may hold the next file's data too; only this file's part
       // goes out.
-      WriteBlock(run.program.files, output, buffer.data(), std::max(remaining, 0));
+      output.Write(buffer.data(), std::max(remaining, 0));
     } else {
       remaining -= got;
-      WriteBlock(run.program.files, output, buffer.data(), got);
+      output.Write(buffer.data(), got);
     }
     // For the last block, remaining keeps its count from before the block.
     const std::int64_t done = std::int64_t{storedSize} - remaining;
@@ -71,8 +96,14 @@ StepEnd CopyStoredData(RunContext& run, VolumeSource& source, platform::File& ou
       AddProgressUnits(state, got);
     }
     run.dialog.SetOverallProgress(OverallPercent(state));
-    if (run.dialog.StopCheck()) return StepEnd::kPassEnded;
-    if (last) return StepEnd::kCompleted;
+    if (run.dialog.StopCheck()) {
+      output.Flush();
+      return StepEnd::kPassEnded;
+    }
+    if (last) {
+      output.Flush();
+      return StepEnd::kCompleted;
+    }
   }
 }
 
@@ -109,10 +140,11 @@ StepEnd InstallFile(RunContext& run, int component, const core::FileEntry& entry
   const std::string& outputPath = compressed ? state.Run.CompressTmpPath : target;
   if (compressed) run.undo.BeforeWritingFile(outputPath);
   {
-    auto output = files.OpenFile(outputPath, platform::FileAccess::kWrite,
-                                 platform::FileCreation::kCreateAlways);
-    if (!output) throw compress::EInOutError(files.GetLastError());
-    if (CopyStoredData(run, source, *output, entry.StoredSize) == StepEnd::kPassEnded)
+    auto file = files.OpenFile(outputPath, platform::FileAccess::kWrite,
+                               platform::FileCreation::kCreateAlways);
+    if (!file) throw compress::EInOutError(files.GetLastError());
+    TargetFile output(files, std::move(file));
+    if (CopyStoredData(run, source, output, entry.StoredSize) == StepEnd::kPassEnded)
       return StepEnd::kPassEnded;
   }
   if (compressed) {

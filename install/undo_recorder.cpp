@@ -171,6 +171,8 @@ void UndoRecorder::TemporaryFileOfTheProgram(const std::string& path) {
 
 void UndoRecorder::BeforeReplacingFile(const std::string& path) {
   if (!filesHandled_.insert(FileKey(path)).second) return;
+  const std::string folder(platform::FolderPart(path, kSeparators));
+  if (foldersMade_.count(FileKey(folder)) != 0) return;
   KeepIfPresent(path);
 }
 
@@ -195,6 +197,7 @@ bool UndoRecorder::KeepIfPresent(const std::string& path) {
 void UndoRecorder::BeforeCreatingFolder(const std::string& path) {
   const std::vector<std::string> folders = FoldersOnTheWay(path);
   bool missing = false;
+  bool certainlyMissing = false;
   for (std::size_t i = 0; i < folders.size(); ++i) {
     const std::string key = FileKey(folders[i]);
     if (!missing) {
@@ -204,8 +207,12 @@ void UndoRecorder::BeforeCreatingFolder(const std::string& path) {
         continue;
       }
       missing = true;
+      const std::int32_t error = files_.GetLastError();
+      certainlyMissing =
+          error == platform::ERROR_FILE_NOT_FOUND || error == platform::ERROR_PATH_NOT_FOUND;
     }
     foldersKnown_.insert(key);
+    if (certainlyMissing) foldersMade_.insert(key);
     UndoRecord record;
     record.kind = UndoKind::kCreated;
     record.path = folders[i];

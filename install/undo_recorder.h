@@ -110,6 +110,9 @@ class UndoRecorder {
   // thing was recorded when it was first met, as it stood before the run.
   std::set<std::string> filesHandled_;
   std::set<std::string> foldersKnown_;
+  // Folders this run made that were certainly missing: no file can be in
+  // one that the run did not write itself.
+  std::set<std::string> foldersMade_;
   std::set<std::string> keysKnown_;
   std::set<std::string> valuesRecorded_;
   std::set<std::string> treesRecorded_;

@@ -8,6 +8,11 @@
 #include "install/run_dialog.h"
 
 namespace vk::install {
+namespace {
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+}  // namespace
 
 std::string DiskPromptText(const std::string& l20, std::int64_t number) {
   return l20 + "\"" + std::to_string(number) + "\".";
@@ -31,6 +36,9 @@ bool VolumeSource::Open() {
 
 bool VolumeSource::OpenVolume(const std::string& name, std::int64_t number, std::int64_t offset) {
   volume_.reset();
+  chunk_.clear();
+  chunkStart_ = 0;
+  volumeEnded_ = false;
   const std::string path = sourceFolder_ + name;
   // Only the volume's file is looked for; label and drive are not examined.
   while (!files_.FileExists(path)) {
@@ -50,11 +58,27 @@ bool VolumeSource::OpenVolume(const std::string& name, std::int64_t number, std:
   return true;
 }
 
+void VolumeSource::Fill(std::int32_t count) {
+  const std::size_t wanted = static_cast<std::size_t>(count);
+  while (!volumeEnded_ && chunk_.size() - chunkStart_ < wanted) {
+    chunk_.erase(chunk_.begin(), chunk_.begin() + static_cast<std::ptrdiff_t>(chunkStart_));
+    chunkStart_ = 0;
+    const std::size_t held = chunk_.size();
+    chunk_.resize(held + kChunkSize);
+    std::size_t done = 0;
+    if (!volume_->Read(chunk_.data() + held, kChunkSize, done))
+      throw compress::EInOutError(files_.GetLastError());
+    chunk_.resize(held + done);
+    volumeEnded_ = done == 0;
+  }
+}
+
 bool VolumeSource::Read(char* buffer, std::int32_t count, std::int32_t& got) {
-  std::size_t done = 0;
-  if (!volume_->Read(buffer, static_cast<std::size_t>(count), done))
-    throw compress::EInOutError(files_.GetLastError());
-  got = static_cast<std::int32_t>(done);
+  Fill(count);
+  got = static_cast<std::int32_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(count), chunk_.size() - chunkStart_));
+  std::copy_n(chunk_.data() + chunkStart_, got, buffer);
+  chunkStart_ += static_cast<std::size_t>(got);
   wanted_ -= got;
   if (got == count || wanted_ <= 0) return true;
   // The volume has ended before the file's data: it goes on at the start

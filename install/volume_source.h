@@ -5,10 +5,16 @@
 // volume ends before the data does, the source moves on to the next one,
 // and it asks for every volume that is not in place (the disk prompt). The
 // copy loop sees none of it.
+//
+// It reads a volume in large chunks and hands the data out in the blocks
+// asked for: a block is short only where a direct read of the volume would
+// be (at its end), so every block, gauge value and prompt is what reading
+// block by block gives, with a fraction of the calls.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/file_entry.h"
 #include "platform/files/file_system.h"
@@ -43,8 +49,14 @@ class VolumeSource {
   core::FileEntry entry_;
   std::string diskPrompt_;
   RunDialog& dialog_;
+  // Fills the chunk until it holds count bytes or the volume has ended.
+  void Fill(std::int32_t count);
+
   std::unique_ptr<platform::File> volume_;
-  std::int64_t wanted_ = 0;   // bytes of the file's data not yet read
+  std::vector<char> chunk_;       // read from the volume, not yet handed out
+  std::size_t chunkStart_ = 0;    // the first byte not handed out
+  bool volumeEnded_ = false;
+  std::int64_t wanted_ = 0;   // bytes of the file's data not yet handed out
   std::int64_t changes_ = 0;  // volume changes made for this file
 };
 
