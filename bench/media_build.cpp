@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_random.h"
+#include "bench/bench_product.h"
 #include "media/medium_builder.h"
 
 extern char** environ;
@@ -24,48 +24,17 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using vk::bench::Random;
 using vk::compress::MethodKind;
 
 constexpr int kFiles = 2000;
 constexpr std::int64_t kTotalBytes = 200ll * 1000 * 1000;
-
-// Words and binary runs mixed, so that the encoders have work of both kinds.
-std::string FileContent(Random& random, std::size_t size) {
-  static const char* const kWords[] = {"setup ",     "volume ", "archive ", "program ", "the ",
-                                       "component ", "folder ", "of ",      "\r\n"};
-  std::string content;
-  content.reserve(size + 16);
-  while (content.size() < size) {
-    if (random.Below(4) == 0) {
-      for (int i = 0; i < 64; ++i) content.push_back(static_cast<char>(random.Next()));
-    } else {
-      content += kWords[random.Below(9)];
-    }
-  }
-  content.resize(size);
-  return content;
-}
 
 // The product and the template, made once in a folder of the process.
 class Fixture {
  public:
   Fixture()
       : folder_(fs::temp_directory_path() / ("vk-bench-media-" + std::to_string(::getpid()))) {
-    Random random(1);
-    const std::int64_t mean = kTotalBytes / kFiles;
-    for (int number = 0; number < kFiles; ++number) {
-      // Sizes from a tenth of the mean to nearly twice it, summing to the total.
-      const std::size_t size =
-          number == kFiles - 1
-              ? static_cast<std::size_t>(kTotalBytes - written_)
-              : static_cast<std::size_t>(mean / 10 + random.Next() % (mean * 9 / 5));
-      const fs::path file = Product() / ("folder" + std::to_string(number % 40)) /
-                            ("file" + std::to_string(number) + ".dat");
-      fs::create_directories(file.parent_path());
-      std::ofstream(file, std::ios::binary) << FileContent(random, size);
-      written_ += static_cast<std::int64_t>(size);
-    }
+    written_ = vk::bench::WriteSampleProduct(Product(), kFiles, kTotalBytes);
     Write(folder_ / "template.inf",
           "[velmor-kit]\r\nversionname=velmor-kit\r\nversion=2\r\nsubversion=0\r\n"
           "[prggrp]\r\ntotal=0\r\n[Option_1]\r\nfolder1=.\r\n");

@@ -142,6 +142,11 @@ void Installation::UseMedium(const fs::path& medium) {
   CopyFolderContents(medium, test_.MediumFolder());
 }
 
+void Installation::LinkMedium(const fs::path& medium) {
+  fs::remove_all(test_.MediumFolder());
+  fs::create_directory_symlink(fs::absolute(medium), test_.MediumFolder());
+}
+
 void Installation::InsertDisk(int number) {
   const fs::path drive = test_.MediumFolder();
   for (const auto& entry : fs::directory_iterator(drive)) fs::remove_all(entry.path());

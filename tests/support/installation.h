@@ -116,6 +116,9 @@ class Installation {
   // Puts a copy of a medium built before (another installation's
   // MediumFolder) in drive D:, to test many runs on one medium.
   void UseMedium(const std::filesystem::path& medium);
+  // Makes drive D: the folder of a medium built before, without a copy
+  // (a large medium that runs only read).
+  void LinkMedium(const std::filesystem::path& medium);
   // Puts disk number of a medium of disk folders in drive D:, as a user
   // swaps disks: what was there goes.
   void InsertDisk(int number);
