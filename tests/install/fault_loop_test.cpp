@@ -13,6 +13,7 @@
 #include "core/undo_record.h"
 #include "platform/files/ini_file.h"
 #include "platform/base/windows_case.h"
+#include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
 
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 using vk::testing::Fault;
 using vk::testing::FileCall;
 using vk::testing::Installation;
-
-// Every file and folder below drive C:, relative to it.
-std::set<std::string> DriveC(Installation& installation) {
-  std::set<std::string> paths;
-  const fs::path root = installation.Test().DriveC();
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    paths.insert(fs::relative(entry.path(), root).generic_string());
-  return paths;
-}
 
 // Every key ("root\PATH") and value ("root\PATH\\NAME" = type and data) of
 // the registry, names in upper case.
@@ -70,7 +62,7 @@ RegistryContents ReadRegistry(platform::Registry& registry) {
 }
 
 // What the log accounts for: files and folders below drive C: (relative
-// to it, as DriveC gives them) and registry keys and values.
+// to it, as DriveCPaths gives them) and registry keys and values.
 struct Accounted {
   std::set<std::string> paths;
   std::set<std::string> keys;
@@ -189,7 +181,7 @@ TEST_P(FaultLoop, EveryFileCallFailingLeavesOnlyWhatTheLogHolds) {
     SCOPED_TRACE("file call " + std::to_string(n));
     Installation installation;
     installation.UseMedium(built.Test().MediumFolder());
-    const std::set<std::string> filesBefore = DriveC(installation);
+    const std::set<std::string> filesBefore = DriveCPaths(installation);
     const RegistryContents registryBefore = ReadRegistry(installation.Context().registry);
     installation.User().Do("fail a call from here", [&installation, n](toolkit::TApplication&) {
       installation.Faults().FailCall(FileCall::kAny, n, Fault::kIoError);
@@ -205,7 +197,7 @@ TEST_P(FaultLoop, EveryFileCallFailingLeavesOnlyWhatTheLogHolds) {
     if (!installation.Backend().MessageBoxes().empty()) ++messages;
 
     const Accounted accounted = ReadLog(installation);
-    for (const std::string& path : DriveC(installation)) {
+    for (const std::string& path : DriveCPaths(installation)) {
       if (filesBefore.count(path) == 0) {
         EXPECT_EQ(accounted.paths.count(path), 1u) << path;
       }

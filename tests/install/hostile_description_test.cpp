@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 using toolkit::ModalResult;
 using vk::testing::Installation;
 
-// Every file and folder below drive C:, relative to it.
-std::set<std::string> DriveC(Installation& installation) {
-  std::set<std::string> paths;
-  const fs::path root = installation.Test().DriveC();
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    paths.insert(fs::relative(entry.path(), root).generic_string());
-  return paths;
-}
-
 struct HostileCase {
   const char* why;
   std::function<void(Installation&)> edit;  // on the built medium
@@ -47,7 +38,7 @@ TEST_P(HostileDescription, EndsAsBadInputEndsAndWritesOnlyWhereItMay) {
   PutSampleProduct(installation);
   installation.BuildMedium();
   c.edit(installation);
-  const std::set<std::string> before = DriveC(installation);
+  const std::set<std::string> before = DriveCPaths(installation);
   installation.HandOver();
   if (c.message.empty()) {
     installation.User().Click("complete", "Btn_complete");
@@ -63,7 +54,7 @@ TEST_P(HostileDescription, EndsAsBadInputEndsAndWritesOnlyWhereItMay) {
     ASSERT_EQ(installation.Backend().MessageBoxes().size(), 1u);
     EXPECT_EQ(installation.Backend().MessageBoxes()[0].caption, "Setup");
   }
-  for (const std::string& path : DriveC(installation)) {
+  for (const std::string& path : DriveCPaths(installation)) {
     if (before.count(path) != 0) continue;
     EXPECT_TRUE(path.starts_with("Applications/Viewer/") || path == "Applications" ||
                 path == "Applications/Viewer" || path.starts_with("WINDOWS/") ||

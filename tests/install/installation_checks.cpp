@@ -51,6 +51,14 @@ void ExpectGolden(const std::string& name, const std::string& text) {
                                                << " (VK_UPDATE_GOLDEN=1 rewrites it)";
 }
 
+std::set<std::string> DriveCPaths(vk::testing::Installation& installation) {
+  std::set<std::string> paths;
+  const std::filesystem::path root = installation.Test().DriveC();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    paths.insert(std::filesystem::relative(entry.path(), root).generic_string());
+  return paths;
+}
+
 std::vector<std::string> StartedProcesses(vk::testing::Installation& installation) {
   std::vector<std::string> started;
   for (const auto& request :

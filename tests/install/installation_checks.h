@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tests/support/installation.h"
@@ -22,6 +23,9 @@ std::string LogWithCheckedStamps(vk::testing::Installation& installation);
 // Compares text with tests/data/install/<name>; with VK_UPDATE_GOLDEN set
 // in the environment, writes the file instead.
 void ExpectGolden(const std::string& name, const std::string& text);
+
+// Every file and folder below drive C:, relative to it with "/".
+std::set<std::string> DriveCPaths(vk::testing::Installation& installation);
 
 // The recorded process starts as "program arg arg ...", host paths as they
 // are.
