@@ -9,6 +9,7 @@
 #include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::install::testing {
 namespace {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         RebootCase{"log_off_refused", "2", ModalResult::kOk, true, {SessionRequest::kLogOff},
                    {kRestart}},
         RebootCase{"other_value", "3", ModalResult::kOk, false, {}, {kRestart}}),
-    [](const ::testing::TestParamInfo<RebootCase>& info) { return std::string(info.param.why); });
+    vk::testing::NamedByWhy());
 
 struct ReadmeCase {
   const char* why;
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadmeCase{"button", "readme.txt", "2", true, false},
                       ReadmeCase{"missing_file_no_button", "missing.txt", "2", false, false},
                       ReadmeCase{"missing_file_not_opened", "missing.txt", "1", false, false}),
-    [](const ::testing::TestParamInfo<ReadmeCase>& info) { return std::string(info.param.why); });
+    vk::testing::NamedByWhy());
 
 // The wait for the group's window compares 19 characters of its title, and
 // gives up when the window never comes.

@@ -13,6 +13,7 @@
 #include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::install::testing {
 namespace {
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    500,
                    {"f1.bin: 2", "f1.bin: 3", "f1.bin: 4", "f1.bin: 5", "f1.bin: 6", "f1.bin: 7",
                     "f1.bin: 8", "f1.bin: 9", "f1.bin: 10", "f1.bin: 11"}}),
-    [](const ::testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.why); });
+    vk::testing::NamedByWhy());
 
 // Without [prggrp] one item is attempted: component 1, file 1.
 TEST(EdgeCases, NoGroupSectionMakesOneUnnamedItem) {

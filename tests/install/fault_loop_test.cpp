@@ -16,6 +16,7 @@
 #include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::install::testing {
 namespace {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     Media, FaultLoop,
     ::testing::Values(LoopCase{"stored", {}},
                       LoopCase{"compressed", {.compression = compress::MethodKind::mkRLE}}),
-    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.why); });
+    vk::testing::NamedByWhy());
 
 }  // namespace
 }  // namespace vk::install::testing

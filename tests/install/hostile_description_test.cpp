@@ -14,6 +14,7 @@
 #include "tests/install/installation_checks.h"
 #include "tests/install/sample_product.h"
 #include "tests/support/installation.h"
+#include "tests/support/named_by_why.h"
 
 namespace vk::install::testing {
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Edit(i, "sysreg", "p1", text.c_str());
                     },
                     "", {}}),
-    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.why); });
+    vk::testing::NamedByWhy());
 
 // A volume shorter than setup.inf says: the run asks for the next volume.
 TEST(HostileMedium, AShortVolumeAsksForTheNextOne) {
