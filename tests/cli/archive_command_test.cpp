@@ -222,6 +222,12 @@ TEST_F(ArchiveCommandTest, TestReportsEachEntryAndFailsOnABadOne) {
 
 TEST_F(ArchiveCommandTest, FailuresAreTheExpandersMessagesOnOneLine) {
   WriteFile(temp / "not-an-archive", "hello, this is text and no archive");
+  // An archive of the single-file type, which the expander does not read.
+  std::string single = ReadFile(PutArchive([](compress::ArchiveWriter& writer) {
+    writer.AddEntry("a.txt", std::vector<std::uint8_t>{'a'});
+  }));
+  single[12] = 0;
+  WriteFile(temp / "single.arc", single);
   const fs::path missing = temp / "missing.arc";
   struct Case {
     std::vector<std::string> arguments;
@@ -229,11 +235,15 @@ TEST_F(ArchiveCommandTest, FailuresAreTheExpandersMessagesOnOneLine) {
   };
   const Case cases[] = {
       {{"archive", "list", (temp / "not-an-archive").string()},
-       "vk: Can't recognize compressed file header\n"},
+       "vk: " + (temp / "not-an-archive").string() + ": Can't recognize compressed file header\n"},
       {{"archive", "extract", (temp / "not-an-archive").string(), "-C", temp.Path().string()},
-       "vk: Can't recognize compressed file header\n"},
+       "vk: " + (temp / "not-an-archive").string() + ": Can't recognize compressed file header\n"},
+      {{"archive", "test", (temp / "single.arc").string()},
+       "vk: " + (temp / "single.arc").string() +
+           ": a single-file archive, which setup cannot expand: Expand can't handle caSingle "
+           "archive type in compressed header\n"},
       {{"archive", "test", missing.string()},
-       "vk: Kann Datei " + missing.string() +
+       "vk: cannot open the archive: Kann Datei " + missing.string() +
            " nicht \xC3\xB6"
            "ffnen\n"},
       {{"archive", "create", (temp / "x.arc").string(), (temp / "nothing-here").string()},
@@ -402,6 +412,11 @@ TEST_F(ArchiveCommandTest, ArchivesInFoldersOfAnyNameAndSkipsNamesItCannotStore)
   VkRun extract = RunVk({"archive", "extract", archive.string(), "-C", folder.string()});
   EXPECT_EQ(extract.exitCode, 0) << extract.err;
   EXPECT_EQ(ReadFile(folder / "in" / "\xE2\x82\xAC.txt"), "euro");
+
+  // The installer's message quotes the host path as it is.
+  const fs::path missing = folder / "missing.arc";
+  EXPECT_EQ(RunVk({"archive", "list", missing.string()}).err,
+            "vk: cannot open the archive: Kann Datei " + missing.string() + " nicht \xC3\xB6" "ffnen\n");
 
   VkRun none = RunVk({"archive", "create", (temp / "none.arc").string(), "in/\xE2\x9C\x93.txt",
                       "-C", folder.string()});

@@ -81,13 +81,14 @@ fs::path FolderOption(const std::string& folder) {
 }
 
 // Runs an action of the expander or the writer, turning their exceptions
-// into one line for the terminal.
+// into one line for the terminal. hostPath is the host file the action is
+// at, which a message may quote.
 template <typename Action>
-void Reporting(Action action) {
+void Reporting(Action action, const std::string& hostPath = {}) {
   try {
     action();
   } catch (const platform::Exception& error) {
-    throw CommandError(Printable(error.what()));
+    throw CommandError(Printable(error.what(), hostPath));
   }
 }
 
@@ -189,20 +190,23 @@ void Create(const Options& options) {
   // an older one.
   const fs::path temporary = archive.string() + ".vk-partial";
   RemovedIfInterrupted interrupted;
+  std::string at = temporary.string();
   try {
     Reporting([&] {
       TFileStream stream(files, temporary.string(), FileMode::kCreate);
       interrupted.Watch(temporary);
       compress::ArchiveWriter writer(stream, compress::MethodId(method));
       for (const Source& source : sources) {
+        at = source.host.string();
         const std::string name = *EntryNameOf(source.relative);
         const EntryHeader header = writer.AddFile(files, source.host.string(), name,
                                                   {.method = method, .key = options.key});
         std::cout << Printable(name) << "  " << header.ExpandedSize << " -> "
                   << header.CompressedSize << '\n';
       }
+      at = temporary.string();
       writer.Finish();
-    });
+    }, at);
   } catch (...) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
@@ -236,9 +240,22 @@ struct Listing {
   bool dataCut = false;  // the last entry's data ends before its size
 };
 
-Listing ReadListing(TStream& archive) {
+// The archive's header; the message of one the expander cannot read names
+// the archive, and says what a single-file archive is.
+ArchiveHeader ReadHeader(TStream& archive, const std::string& argument) {
+  try {
+    return compress::ReadArchiveHeader(archive);
+  } catch (const compress::EInvalidHeaderArchiveType& error) {
+    throw CommandError(argument + ": a single-file archive, which setup cannot expand: " +
+                       Printable(error.what()));
+  } catch (const compress::EInvalidHeader& error) {
+    throw CommandError(argument + ": " + Printable(error.what()));
+  }
+}
+
+Listing ReadListing(TStream& archive, const std::string& argument) {
   Listing listing;
-  listing.header = compress::ReadArchiveHeader(archive);
+  listing.header = ReadHeader(archive, argument);
   const std::int64_t size = archive.Size();
   archive.SetPosition(compress::kArchiveHeaderSize);
   ListedEntry entry;
@@ -283,20 +300,29 @@ void WarnAboutTotal(const Listing& listing) {
   if (listing.dataCut) std::cerr << "vk: warning: the archive ends inside the last entry's data\n";
 }
 
-// The archive, opened through the host view by its host path.
-struct OpenArchive {
-  explicit OpenArchive(const std::string& argument)
-      : host(fs::current_path(), kHostText), files(host.Files()), path(Absolute(argument).string()) {}
-  HostPathFiles host;
-  platform::FileSystem& files;
-  std::string path;
+// The archive, opened for reading through the host view by its host path.
+class OpenArchive {
+ public:
+  explicit OpenArchive(const std::string& argument) : host_(fs::current_path(), kHostText) {
+    const std::string path = Absolute(argument).string();
+    try {
+      stream_ = std::make_unique<TFileStream>(host_.Files(), path, FileMode::kOpenRead);
+    } catch (const platform::EFOpenError& error) {
+      throw CommandError("cannot open the archive: " + Printable(error.what(), path));
+    }
+  }
+  TStream& Stream() { return *stream_; }
+
+ private:
+  HostPathFiles host_;
+  std::unique_ptr<TFileStream> stream_;
 };
 
 void List(const Options& options) {
   OpenArchive open(options.archive);
   Reporting([&] {
-    TFileStream stream(open.files, open.path, FileMode::kOpenRead);
-    const Listing listing = ReadListing(stream);
+    TStream& stream = open.Stream();
+    const Listing listing = ReadListing(stream, options.archive);
     std::printf("%10s %10s %-6s %-19s %-4s %-6s %s\n", "expanded", "stored", "method", "date",
                 "attr", "locked", "name");
     for (const ListedEntry& entry : listing.entries) {
@@ -413,9 +439,9 @@ void Extract(const Options& options) {
 
   HostPathFiles files(folder, kWindowsText);
   Reporting([&] {
-    TFileStream stream(open.files, open.path, FileMode::kOpenRead);
+    TStream& stream = open.Stream();
     // Every name is judged before anything is written.
-    const Listing listing = ReadListing(stream);
+    const Listing listing = ReadListing(stream, options.archive);
     for (const ListedEntry& entry : listing.entries) {
       if (!Wanted(names, entry.name)) continue;
       const std::string reason = UnsafeReason(entry.name, options.unsafePaths);
@@ -472,8 +498,8 @@ void Test(const Options& options) {
   int failed = 0;
   std::size_t count = 0;
   Reporting([&] {
-    TFileStream stream(open.files, open.path, FileMode::kOpenRead);
-    const Listing listing = ReadListing(stream);
+    TStream& stream = open.Stream();
+    const Listing listing = ReadListing(stream, options.archive);
     HostPathFiles files(fs::current_path(), kWindowsText);
     compress::TArchiver archiver(files.Files());
     archiver.Key = options.key.value_or(0);

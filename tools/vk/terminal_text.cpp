@@ -20,4 +20,11 @@ std::string Printable(std::string_view windowsText) {
   return platform::ToUtf8(text);
 }
 
+std::string Printable(std::string_view windowsText, std::string_view hostPath) {
+  const std::size_t at = hostPath.empty() ? std::string_view::npos : windowsText.find(hostPath);
+  if (at == std::string_view::npos) return Printable(windowsText);
+  return Printable(windowsText.substr(0, at)) + std::string(hostPath) +
+         Printable(windowsText.substr(at + hostPath.size()));
+}
+
 }  // namespace vk::cli
