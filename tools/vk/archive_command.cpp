@@ -555,7 +555,8 @@ void AddArchiveCommand(CLI::App& app) {
       ->check(CLI::IsMember({"lzh", "rle", "none"}));
   create->add_option("--key", options->key,
                      "Lock every entry with this key (not 0), so that setup expands it only "
-                     "with the key. The lock hides nothing: the data stays readable to anyone");
+                     "with the key. The lock hides nothing: the data is stored as without it, only "
+                     "its checksum changes");
   create->add_option("-C,--directory", options->folder,
                      "Name entries relative to this folder (default: the current folder)");
   create->callback([options] { Create(*options); });
