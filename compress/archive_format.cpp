@@ -122,7 +122,7 @@ std::string DescribeMethodByte(std::uint8_t method) {
   if (method <= static_cast<std::uint8_t>(MethodKind::mkCustom)) {
     return std::string(MethodId(static_cast<MethodKind>(method)));
   }
-  return "?" + std::to_string(method);
+  return std::string("?").append(std::to_string(method));
 }
 
 }  // namespace vk::compress
