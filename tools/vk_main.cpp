@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   vk::cli::AddIniCommand(app);
   vk::cli::AddArchiveCommand(app);
   vk::cli::AddInstalledCommands(app);
+  vk::cli::AddInstallCommand(app);
   // After the subcommands, which would take it over as their own.
   app.footer(vk::cli::kExitCodesHelp);
   // Every failure is one line on stderr.

@@ -25,6 +25,8 @@ inline constexpr const char* kExitCodesHelp =
     "  2   done in part: vk reg import skipped lines, vk archive create skipped files,\n"
     "      each reported on standard error\n"
     "  64  usage error: an unknown subcommand or option, a missing or bad argument\n"
+    "vk install ends with 3 when it refused (nothing changed) and 4 when it was aborted\n"
+    "and rolled back (see vk install --help).\n"
     "vk uninstall ends with the uninstaller's own exit code (see vk uninstall --help).\n";
 
 class CommandError : public std::runtime_error {

@@ -13,5 +13,7 @@ void AddIniCommand(CLI::App& app);
 void AddArchiveCommand(CLI::App& app);
 // vk installed and vk uninstall.
 void AddInstalledCommands(CLI::App& app);
+// vk install, an installation without windows.
+void AddInstallCommand(CLI::App& app);
 
 }  // namespace vk::cli

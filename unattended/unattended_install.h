@@ -1,0 +1,45 @@
+#pragma once
+// An installation without a screen: the setup program's own windows, driven
+// by the user made from the answers (answering_backend.h), on a machine
+// whose medium drive is a view of the medium (medium_view.h), after the
+// checks that refuse before anything is touched (preflight.h). So the
+// result is the wizard's for the same choices.
+
+#include <filesystem>
+
+#include "unattended/answers.h"
+#include "unattended/install_report.h"
+
+namespace vk::unattended {
+
+// How it ended; the values are vk install's exit codes, beside vk's own
+// (0 done, 1 failed, 2 done in part, 64 a usage error).
+enum class InstallOutcome {
+  kInstalled = 0,
+  kFailed = 1,   // the installation went wrong
+  kRefused = 3,  // nothing was touched: the medium, an answer or the machine did not fit
+  kAborted = 4,  // cancelled on the way (an answer said so) and rolled back
+};
+
+struct UnattendedRequest {
+  // The folder that holds setup.inf, or the folders disk1, disk2, ...
+  std::filesystem::path medium;
+  std::filesystem::path prefix;
+  Answers answers;
+  // The desktop's folders for menu entries; empty: the host's.
+  std::filesystem::path xdgDataHome;
+  std::filesystem::path xdgConfigHome;
+};
+
+struct InstallResult {
+  InstallOutcome outcome = InstallOutcome::kFailed;
+  // Why, one line, unless installed.
+  std::string reason;
+  // What was installed where (Windows-1252), once the run has started.
+  std::string product;
+  std::string targetFolder;
+};
+
+InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport& report);
+
+}  // namespace vk::unattended
