@@ -7,7 +7,6 @@
 #include "core/program_context.h"
 #include "core/setup_description.h"
 #include "media/disk_layout.h"
-#include "media/medium_checker.h"
 #include "platform/files/file_system.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/sqlite_registry.h"
@@ -46,13 +45,6 @@ std::optional<MediumLayout> FindLayout(const fs::path& medium) {
   return std::nullopt;
 }
 
-std::string FirstError(const media::Problems& problems) {
-  for (const media::Problem& problem : problems.All()) {
-    if (problem.severity == media::Severity::kError) return media::FormatProblem(problem);
-  }
-  return {};
-}
-
 // The free space of the file system a folder not yet made will be on.
 std::int64_t FreeSpaceWhereMade(fs::path folder) {
   std::error_code error;
@@ -72,13 +64,6 @@ InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport&
     return Refused(medium.string() +
                    " is not an installation medium: it holds no setup.inf (nor disk1/setup.inf)");
   }
-  // The archives of the files are read by the run itself; the rest as
-  // setup reads it, so that a damaged medium is refused before the start.
-  const media::Problems problems =
-      media::CheckMedium(medium, media::CheckDepth::kWithoutFileArchives);
-  if (problems.HasErrors())
-    return Refused(medium.string() + " is not a sound installation medium: " + FirstError(problems));
-
   const DiskFolders diskFolders = [&](int disk) -> std::optional<fs::path> {
     if (const auto answered = request.answers.disks.find(disk);
         answered != request.answers.disks.end())
@@ -110,7 +95,7 @@ InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport&
   {
     const core::SetupReadResult setup = core::ReadSetupDescription(*files, sourceFolder);
     if (setup.outcome != core::SetupReadOutcome::kLoaded)
-      return Refused(medium.string() + ": setup.inf is not one this installer reads");
+      return Refused(medium.string() + " is not an installation medium: its setup.inf is not of this installer's version");
     if (auto refusal = FindRefusal(PreflightInput{.setup = setup,
                                                   .answers = request.answers,
                                                   .freeSpace = freeSpace,
@@ -120,7 +105,8 @@ InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport&
   }
 
   auto registry = platform::OpenMachineRegistry(machine);
-  auto services = platform::Services::Host(machine);
+  auto services = request.makeServices ? request.makeServices(machine)
+                                       : platform::Services::Host(machine);
   const core::ProgramContext context{
       .machine = machine, .files = *files, .registry = *registry, .services = *services};
   core::SetupState state;

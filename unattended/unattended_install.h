@@ -6,7 +6,11 @@
 // result is the wizard's for the same choices.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
+#include "platform/machine/machine.h"
+#include "platform/shell/services.h"
 #include "unattended/answers.h"
 #include "unattended/install_report.h"
 
@@ -29,6 +33,8 @@ struct UnattendedRequest {
   // The desktop's folders for menu entries; empty: the host's.
   std::filesystem::path xdgDataHome;
   std::filesystem::path xdgConfigHome;
+  // The host services the run uses; empty: the host's own.
+  std::function<std::unique_ptr<platform::Services>(const platform::Machine&)> makeServices;
 };
 
 struct InstallResult {

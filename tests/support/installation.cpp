@@ -147,6 +147,10 @@ void Installation::LinkMedium(const fs::path& medium) {
   fs::create_directory_symlink(fs::absolute(medium), test_.MediumFolder());
 }
 
+fs::path Installation::BuiltMedium() const {
+  return layout_ == media::DiskLayout::kOneFolder ? test_.MediumFolder() : folder_ / "built";
+}
+
 void Installation::InsertDisk(int number) {
   const fs::path drive = test_.MediumFolder();
   for (const auto& entry : fs::directory_iterator(drive)) fs::remove_all(entry.path());

@@ -148,6 +148,9 @@ class Installation {
   // The file functions of the run, which fail where a test says.
   FaultInjectingFileSystem& Faults() { return faults_; }
   std::filesystem::path ProductFolder() const { return folder_ / "product"; }
+  // Where BuildMedium put the medium: drive D:'s folder, or for a medium of
+  // disk folders the folder that holds them.
+  std::filesystem::path BuiltMedium() const;
 
   // The host file of a Windows path on the machine; empty when unmapped.
   std::filesystem::path HostPath(std::string_view windowsPath);
