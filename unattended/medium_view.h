@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "unattended/scratch_folder.h"
+
 namespace vk::unattended {
 
 class MediumView {
@@ -15,18 +17,15 @@ class MediumView {
   // firstDisk is the host folder that holds setup.inf. Raises
   // std::filesystem::filesystem_error when the scratch folder cannot be made.
   explicit MediumView(const std::filesystem::path& firstDisk);
-  ~MediumView();
-  MediumView(const MediumView&) = delete;
-  MediumView& operator=(const MediumView&) = delete;
 
   // The folder the run takes as the medium.
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
   // Links the data volumes of disk (a host folder) beside the others; a
   // volume of the same name already there stays.
   void AddVolumesOf(const std::filesystem::path& disk);
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder folder_;
 };
 
 }  // namespace vk::unattended

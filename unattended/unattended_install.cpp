@@ -57,6 +57,15 @@ std::int64_t FreeSpaceWhereMade(fs::path folder) {
 
 }  // namespace
 
+std::int64_t DriveFreeSpace(const platform::Machine& machine, platform::FileSystem& files,
+                            int driveNumber) {
+  const std::int64_t free = wizard::FreeSpaceOf(files, driveNumber);
+  const std::optional<fs::path> driveC = machine.DriveFolder('C');
+  std::error_code error;
+  if (free >= 0 || driveNumber != 3 || !driveC || fs::exists(*driveC, error)) return free;
+  return FreeSpaceWhereMade(*driveC);
+}
+
 InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport& report) {
   const fs::path& medium = request.medium;
   const std::optional<MediumLayout> layout = FindLayout(medium);
@@ -82,15 +91,10 @@ InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport&
                                                .xdgDataHome = request.xdgDataHome,
                                                .xdgConfigHome = request.xdgConfigHome,
                                                .opening = platform::MachineOpening::kReadOnly});
-  auto files = platform::MakeHostFileSystem(machine);
+  auto files = request.makeFiles ? request.makeFiles(machine) : platform::MakeHostFileSystem(machine);
   const std::string sourceFolder = std::string(1, machine.MediumLetter()) + ":\\";
-  // A machine not made yet has its C: made where the prefix goes.
-  const auto freeSpace = [&](int driveNumber) -> std::int64_t {
-    const std::int64_t free = wizard::FreeSpaceOf(*files, driveNumber);
-    const std::optional<fs::path> driveC = machine.DriveFolder('C');
-    std::error_code error;
-    if (free >= 0 || driveNumber != 3 || !driveC || fs::exists(*driveC, error)) return free;
-    return FreeSpaceWhereMade(*driveC);
+  const auto freeSpace = [&](int driveNumber) {
+    return DriveFreeSpace(machine, *files, driveNumber);
   };
   {
     const core::SetupReadResult setup = core::ReadSetupDescription(*files, sourceFolder);
@@ -120,7 +124,8 @@ InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport&
     return {InstallOutcome::kFailed, failure.what()};
   }
   InstallResult result{.product = state.StartReader ? state.StartReader->ReadString("software", "name", "") : "",
-                       .targetFolder = state.TargetFolder};
+                       .targetFolder = state.TargetFolder,
+                       .components = state.Choices.ComponentChosen};
   if (backend.Completed() && !state.RollbackRequested && exitCode == 0) {
     result.outcome = InstallOutcome::kInstalled;
   } else if (state.RollbackRequested || !state.RunStarted) {

@@ -5,10 +5,12 @@
 // checks that refuse before anything is touched (preflight.h). So the
 // result is the wizard's for the same choices.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "platform/files/file_system.h"
 #include "platform/machine/machine.h"
 #include "platform/shell/services.h"
 #include "unattended/answers.h"
@@ -33,8 +35,10 @@ struct UnattendedRequest {
   // The desktop's folders for menu entries; empty: the host's.
   std::filesystem::path xdgDataHome;
   std::filesystem::path xdgConfigHome;
-  // The host services the run uses; empty: the host's own.
+  // The host services and the file functions the run uses; empty: the
+  // host's own.
   std::function<std::unique_ptr<platform::Services>(const platform::Machine&)> makeServices;
+  std::function<std::unique_ptr<platform::FileSystem>(const platform::Machine&)> makeFiles;
 };
 
 struct InstallResult {
@@ -44,7 +48,13 @@ struct InstallResult {
   // What was installed where (Windows-1252), once the run has started.
   std::string product;
   std::string targetFolder;
+  ComponentSet components{};  // the components the wizard settled on
 };
+
+// Free bytes of drive number N (3 for C:) of the machine, -1 for none. A C:
+// not made yet has the space of the file system its folder will be on.
+std::int64_t DriveFreeSpace(const platform::Machine& machine, platform::FileSystem& files,
+                            int driveNumber);
 
 InstallResult InstallUnattended(const UnattendedRequest& request, InstallReport& report);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "platform/base/code_page.h"
 #include "platform/base/windows_case.h"
@@ -611,5 +612,40 @@ LSTATUS ExportRegFile(Registry& registry, const std::optional<RegKeyName>& key, 
   *text = std::move(out);
   return ERROR_SUCCESS;
 }
+
+std::vector<std::string> ExportRegLines(Registry& registry) {
+  std::string text;
+  ExportRegFile(registry, std::nullopt, &text);
+  std::vector<std::string> lines;
+  std::string key;
+  std::string pending;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(' ');
+    line = first == std::string::npos ? std::string() : line.substr(first);
+    pending += line;
+    if (!pending.empty() && pending.back() == '\\') {
+      pending.pop_back();
+      continue;
+    }
+    line = std::move(pending);
+    pending.clear();
+    if (line.empty() || line == "REGEDIT4") continue;
+    if (line.front() == '[') {
+      key = line;
+      lines.push_back(key);
+    } else {
+      lines.push_back(key + " " + line);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 
 }  // namespace vk::platform

@@ -61,4 +61,9 @@ RegImportResult ImportRegFile(Registry& registry, std::string_view fileBytes);
 // REGEDIT4 file into text. ERROR_FILE_NOT_FOUND when key does not exist.
 LSTATUS ExportRegFile(Registry& registry, const std::optional<RegKeyName>& key, std::string* text);
 
+// The whole registry as sorted lines, for comparing two states of it: each
+// key line ("[HKEY_...\Key]") and each value line with its key
+// ("[HKEY_...\Key] "name"=..."), a value continued over several lines as one.
+std::vector<std::string> ExportRegLines(Registry& registry);
+
 }  // namespace vk::platform

@@ -67,7 +67,7 @@ TEST_F(InstallCommandTest, ABadAnswersFileIsOneLineAndMakesNothing) {
   WriteFile(temp / "answers.ini", "[choices]\ncomponents=1,9\n");
   const VkRun run = Vk({"install", Medium().string(), "--prefix", Prefix().string(), "--answers",
                         (temp / "answers.ini").string()});
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_THAT(run.err, HasSubstr("[choices] components: components \"1,9\": \"9\" is not a component number"));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_TRUE(run.out.empty());
@@ -77,10 +77,20 @@ TEST_F(InstallCommandTest, ABadAnswersFileIsOneLineAndMakesNothing) {
 TEST_F(InstallCommandTest, ARefusalSaysNothingWasChanged) {
   const VkRun run = Vk({"install", Medium().string(), "--prefix", Prefix().string(), "--target",
                         "C:\\Sample<Viewer>"});
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_THAT(run.err, HasSubstr("refused: target folder \"C:\\Sample<Viewer>\" holds one of"));
   EXPECT_THAT(run.err, HasSubstr("nothing was changed"));
   EXPECT_FALSE(fs::exists(Prefix()));
+}
+
+TEST_F(InstallCommandTest, ThePlanPrintsWhatWouldBeMadeAndMakesNothing) {
+  const VkRun run = Vk({"install", Medium().string(), "--prefix", Prefix().string(), "--plan"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("folder C:\\Applications\\Viewer\n"));
+  EXPECT_THAT(run.out, HasSubstr("file C:\\Applications\\Viewer\\bin\\viewer.exe, "));
+  EXPECT_THAT(run.out, HasSubstr("\nspace: "));
+  EXPECT_FALSE(fs::exists(Prefix()));
+  EXPECT_FALSE(fs::exists(temp / "data"));
 }
 
 TEST_F(InstallCommandTest, HelpDocumentsTheAnswersAndTheExitCodes) {
@@ -88,7 +98,7 @@ TEST_F(InstallCommandTest, HelpDocumentsTheAnswersAndTheExitCodes) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_THAT(run.out, HasSubstr("[questions]"));
   EXPECT_THAT(run.out, HasSubstr("restart=no"));
-  EXPECT_THAT(run.out, HasSubstr("2 refused, nothing was changed"));
+  EXPECT_THAT(run.out, HasSubstr("3 refused, nothing was changed"));
 }
 
 }  // namespace

@@ -58,42 +58,6 @@ void AddFolder(TestMachine& machine, const fs::path& folder, std::map<std::strin
   }
 }
 
-// Every key line and every value line with its key; a value continued
-// over several lines ("\" at the end) is one line.
-std::vector<std::string> RegistryLines(platform::Registry& registry) {
-  std::string text;
-  platform::ExportRegFile(registry, std::nullopt, &text);
-  std::vector<std::string> lines;
-  std::string key;
-  std::string pending;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(' ');
-    line = first == std::string::npos ? std::string() : line.substr(first);
-    pending += line;
-    if (!pending.empty() && pending.back() == '\\') {
-      pending.pop_back();
-      continue;
-    }
-    line = std::move(pending);
-    pending.clear();
-    if (line.empty() || line == "REGEDIT4") continue;
-    if (line.front() == '[') {
-      key = line;
-      lines.push_back(key);
-    } else {
-      lines.push_back(key + " " + line);
-    }
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 void AddDesktopFiles(const fs::path& folder, const fs::path& root,
                      std::map<std::string, std::string>& desktop) {
   std::error_code error;
@@ -122,7 +86,7 @@ MachineSnapshot TakeSnapshot(TestMachine& machine, platform::Registry& registry,
   MachineSnapshot snapshot;
   AddFolder(machine, machine.Machine().Prefix(), snapshot.files);
   for (const fs::path& folder : moreFolders) AddFolder(machine, folder, snapshot.files);
-  snapshot.registry = RegistryLines(registry);
+  snapshot.registry = platform::ExportRegLines(registry);
   AddDesktopFiles(machine.Machine().XdgDataHome(), machine.Root(), snapshot.desktop);
   AddDesktopFiles(machine.Machine().XdgConfigHome(), machine.Root(), snapshot.desktop);
   return snapshot;

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/setup_medium.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/vk_program.h"
 
 namespace vk::testing {
 namespace {
@@ -38,6 +41,30 @@ class SetupOnTerminal : public ::testing::Test {
     if (!terminalType.empty()) command.insert(command.begin(), {"env", "TERM=" + terminalType});
     return std::make_unique<TmuxSession>(command, environment, columns, rows,
                                          medium.Folder().Path());
+  }
+  // The demo product's medium, built by vk with this build's setup, and
+  // setup started from it as in StartSetup.
+  std::unique_ptr<TmuxSession> StartDemoSetup() {
+    const fs::path source = fs::path(VK_SOURCE_DIR) / "demo";
+    const VkRun build =
+        RunVk({"media", "build", (source / "product").string(), "--description",
+               (source / "template" / "setup.inf").string(), "-o", Demo().string(), "--setup",
+               medium.Setup().string()});
+    if (build.exitCode != 0) throw std::runtime_error("vk media build: " + build.err);
+    std::map<std::string, std::string> environment = medium.Environment();
+    environment["DISPLAY"] = "";
+    return std::make_unique<TmuxSession>(std::vector<std::string>{(Demo() / "setup").string()},
+                                         environment, 100, 30, medium.Folder().Path());
+  }
+  fs::path Demo() const { return medium.Folder() / "demo"; }
+  fs::path Target() const {
+    return medium.Folder() / "prefix" / "drive_c" / "Applications" / "Viewer";
+  }
+  // Presses Enter once text shows, as a user who reads the screen first.
+  ::testing::AssertionResult EnterAt(const TmuxSession& tmux, const std::string& text) {
+    ::testing::AssertionResult shown = Shows(tmux, text);
+    if (shown) tmux.SendKeys({"Enter"});
+    return shown;
   }
   ::testing::AssertionResult Shows(const TmuxSession& tmux, const std::string& text) {
     if (tmux.WaitForText(text, 30s)) return ::testing::AssertionSuccess();
@@ -82,6 +109,38 @@ TEST_F(SetupOnTerminal, OnATerminalThatCannotMoveItsCursorSaysSoAndFails) {
             std::string::npos)
       << setup->ScreenWithHistory();
   EXPECT_FALSE(fs::exists(medium.Folder() / "prefix")) << "nothing is made without a screen";
+}
+
+// The demo product from the welcome page to the completion dialog by the
+// keyboard alone, taking what the wizard proposes.
+TEST_F(SetupOnTerminal, InstallsTheDemoProductFromWelcomeToCompletion) {
+  auto setup = StartDemoSetup();
+  for (const char* page : {"Welcome", "Target folder", "Installation type", "Program group",
+                           "Ready to install"}) {
+    ASSERT_TRUE(EnterAt(*setup, "\u2500 " + std::string(page) + " \u2500")) << page;
+  }
+  ASSERT_TRUE(Shows(*setup, "Sample Viewer has been installed on"));
+  EXPECT_TRUE(fs::exists(Target() / "bin" / "viewer.exe"));
+  EXPECT_TRUE(fs::exists(Target() / "setup" / "uninst.log"));
+  setup->SendKeys({"Enter"});
+  const std::optional<int> exitCode = setup->WaitForExit(30s);
+  ASSERT_TRUE(exitCode.has_value()) << "setup still runs after the completion:\n" << setup->Screen();
+  EXPECT_EQ(*exitCode, 0);
+  EXPECT_TRUE(fs::exists(Target() / "notes.txt"));
+}
+
+// Cancel on a page of the wizard, confirmed in the abort dialog, ends
+// setup with nothing installed.
+TEST_F(SetupOnTerminal, AbortsTheDemoInstallationFromTheWizard) {
+  auto setup = StartDemoSetup();
+  ASSERT_TRUE(EnterAt(*setup, "\u2500 Welcome \u2500"));
+  ASSERT_TRUE(Shows(*setup, "\u2500 Target folder \u2500"));
+  setup->SendKeys({"Escape"});
+  ASSERT_TRUE(EnterAt(*setup, "Do you really want to stop the installation"));
+  const std::optional<int> exitCode = setup->WaitForExit(30s);
+  ASSERT_TRUE(exitCode.has_value()) << "setup still runs after the abort:\n" << setup->Screen();
+  EXPECT_EQ(*exitCode, 0);
+  EXPECT_FALSE(fs::exists(Target()));
 }
 
 }  // namespace

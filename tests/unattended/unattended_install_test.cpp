@@ -18,54 +18,26 @@
 #include "tests/support/installation.h"
 #include "tests/support/machine_snapshot.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/unattended/demo_medium.h"
 
 namespace vk::unattended {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PutDemo;
 using toolkit::ModalResult;
 using vk::testing::Installation;
 using vk::testing::TestMachine;
-
-// The demo product and its template, as the README's medium is built.
-void PutDemo(Installation& installation) {
-  const fs::path demo = fs::path(VK_SOURCE_DIR) / "demo";
-  for (const auto& entry : fs::recursive_directory_iterator(demo / "product")) {
-    if (!entry.is_regular_file()) continue;
-    installation.PutProductFile(fs::relative(entry.path(), demo / "product").generic_string(),
-                                vk::testing::ReadFile(entry.path()));
-  }
-  for (const auto& entry : fs::directory_iterator(demo / "template"))
-    installation.PutTemplateFile(entry.path().filename().string(), vk::testing::ReadFile(entry.path()));
-}
 
 struct Outcome {
   InstallResult result;
   std::vector<std::string> lines;
 };
 
-class LineReport : public InstallReport {
- public:
-  void Line(const std::string& line) override { lines.push_back(line); }
-  void Overall(int percent) override { lines.push_back("overall " + std::to_string(percent)); }
-  std::vector<std::string> lines;
-};
-
-// vk install's engine on a machine of its own, with the recording services
-// of the tests (no programs started, no restart).
 Outcome InstallOn(TestMachine& machine, const fs::path& medium, const Answers& answers) {
-  UnattendedRequest request{.medium = medium,
-                            .prefix = machine.Machine().Prefix(),
-                            .answers = answers,
-                            .xdgDataHome = machine.Machine().XdgDataHome(),
-                            .xdgConfigHome = machine.Machine().XdgConfigHome(),
-                            .makeServices = [](const platform::Machine& m) {
-                              return platform::Services::Recording(m);
-                            }};
-  LineReport report;
-  Outcome outcome{InstallUnattended(request, report), {}};
-  outcome.lines = report.lines;
-  return outcome;
+  testing::LineReport report;
+  const InstallResult result = InstallUnattended(testing::RequestOn(machine, medium, answers), report);
+  return {result, report.lines};
 }
 
 // What an installation made, comparable across machines: every file by its

@@ -2,10 +2,12 @@
 // administrators and scripts.
 //   vk install MEDIUM [--target PATH] [--type T] [--components LIST]
 //                     [--group NAME] [--answers FILE] [--log FILE] [--prefix DIR]
+//                   [--plan]
 // The setup program's own windows run headless with the answers as the
 // user, so the result is what the wizard makes of the same choices. It
 // refuses, touching nothing, when a question of the run would find no
-// answer.
+// answer. --plan makes the installation on a scratch copy of the machine
+// and prints what it made.
 
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "tools/vk/prefix_option.h"
 #include "tools/vk/terminal_text.h"
 #include "unattended/answers.h"
+#include "unattended/installation_plan.h"
 #include "unattended/unattended_install.h"
 
 namespace vk::cli {
@@ -35,6 +38,7 @@ struct InstallOptions {
   std::optional<std::string> group;
   std::string answers;
   std::string log;
+  bool plan = false;
 };
 
 // The log file for support gets every line; the terminal the overall
@@ -93,7 +97,10 @@ void Install(const InstallOptions& options) {
     throw CommandError(error.what(), static_cast<int>(unattended::InstallOutcome::kRefused));
   }
   CommandReport report(options.log);
-  const unattended::InstallResult result = unattended::InstallUnattended(request, report);
+  unattended::InstallationPlan plan;
+  if (options.plan) plan = unattended::PlanInstallation(request, report);
+  const unattended::InstallResult result =
+      options.plan ? plan.result : unattended::InstallUnattended(request, report);
   report.EndGauge();
   const int code = static_cast<int>(result.outcome);
   if (result.outcome != unattended::InstallOutcome::kInstalled) {
@@ -102,6 +109,11 @@ void Install(const InstallOptions& options) {
     if (result.outcome == unattended::InstallOutcome::kRefused) line = "refused: " + line + "; nothing was changed";
     if (result.outcome == unattended::InstallOutcome::kAborted) line = "aborted: " + line + "; the installation was rolled back";
     throw CommandError(line, code);
+  }
+  if (options.plan) {
+    for (const std::string& line : plan.changes) std::cout << Printable(line) << '\n';
+    std::cout << plan.space << '\n';
+    return;
   }
   std::cout << "installed " << Printable(result.product) << " into "
             << Printable(result.targetFolder) << '\n';
@@ -125,6 +137,10 @@ void AddInstallCommand(CLI::App& app) {
   install->add_option("--group", options.group, "Program group of the menu entries");
   install->add_option("--answers", options.answers, "Answers file (below)");
   install->add_option("--log", options.log, "Write every step and every message shown to FILE");
+  install->add_flag("--plan", options.plan,
+                    "Print what the installation would make (folders, files with their sizes "
+                    "and volumes, menu entries, file types, registry keys, the uninstall entry) "
+                    "and the space it needs, and change nothing");
   install->footer(std::string(unattended::kAnswersFileHelp) +
                   "\n\nExit codes: 0 installed; 1 failed; 3 refused, nothing was changed (a bad "
                   "answers file or medium, or a question of the run without an answer); 4 "
