@@ -122,7 +122,8 @@ TEST_F(SetupOnTerminal, InstallsTheDemoProductFromWelcomeToCompletion) {
   ASSERT_TRUE(Shows(*setup, "Sample Viewer has been installed on"));
   EXPECT_TRUE(fs::exists(Target() / "bin" / "viewer.exe"));
   EXPECT_TRUE(fs::exists(Target() / "setup" / "uninst.log"));
-  setup->SendKeys({"Enter"});
+  // Ok by its access key: the dialog shows with no control focused.
+  setup->SendKeys({"M-o"});
   const std::optional<int> exitCode = setup->WaitForExit(30s);
   ASSERT_TRUE(exitCode.has_value()) << "setup still runs after the completion:\n" << setup->Screen();
   EXPECT_EQ(*exitCode, 0);
@@ -136,7 +137,7 @@ TEST_F(SetupOnTerminal, AbortsTheDemoInstallationFromTheWizard) {
   ASSERT_TRUE(EnterAt(*setup, "\u2500 Welcome \u2500"));
   ASSERT_TRUE(Shows(*setup, "\u2500 Target folder \u2500"));
   setup->SendKeys({"Escape"});
-  ASSERT_TRUE(EnterAt(*setup, "Do you really want to stop the installation"));
+  ASSERT_TRUE(EnterAt(*setup, "Do you really want to stop the"));
   const std::optional<int> exitCode = setup->WaitForExit(30s);
   ASSERT_TRUE(exitCode.has_value()) << "setup still runs after the abort:\n" << setup->Screen();
   EXPECT_EQ(*exitCode, 0);
