@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VkUsageTest,
     ::testing::Values(
         UsageCase{"no subcommand", {}, 64,
-                  "vk: vk needs a subcommand: media, progman, reg, ini, archive, installed or "
-                  "uninstall (see vk --help)\n"},
+                  "vk: vk needs a subcommand: media, progman, reg, ini, archive, installed, "
+                  "uninstall or install (see vk --help)\n"},
         UsageCase{"an unknown subcommand is named", {"bogus"}, 64,
                   "vk: unknown subcommand \"bogus\" (see vk --help)\n"},
         UsageCase{"an unknown subcommand of a group", {"archive", "bogus"}, 64,
