@@ -16,13 +16,13 @@ Tconfirm::Tconfirm(const UninstallTexts& texts) : TForm("confirm") {
   Lbl_question->SetCaption(texts.question);
 
   Btn_remove = Add<toolkit::TButton>("Btn_remove");
-  Btn_remove->SetBounds(186, 70, 80, 25);
+  Btn_remove->SetBounds(182, 70, 80, 25);
   Btn_remove->SetCaption(texts.remove);
   Btn_remove->SetDefault(true);
   Btn_remove->SetModalResult(toolkit::ModalResult::kOk);
 
   Btn_cancel = Add<toolkit::TButton>("Btn_cancel");
-  Btn_cancel->SetBounds(272, 70, 80, 25);
+  Btn_cancel->SetBounds(268, 70, 80, 25);
   Btn_cancel->SetCaption(texts.cancel);
   Btn_cancel->SetCancel(true);
   Btn_cancel->SetModalResult(toolkit::ModalResult::kCancel);
