@@ -128,23 +128,33 @@ void RemoveOutput(benchmark::State& state) {
   state.ResumeTiming();
 }
 
-// One installation of a medium, headless, as its user would make it; the
-// machine stays until the caller lets it go (its removal is no part of an
-// installation).
-std::unique_ptr<vk::testing::Installation> Install(const fs::path& medium) {
+// A fresh machine with the medium in its drive and the user's answers
+// scripted: what a user has before starting setup, no part of the
+// installation's cost.
+std::unique_ptr<vk::testing::Installation> PrepareInstallation(const fs::path& medium) {
   auto installation = std::make_unique<vk::testing::Installation>();
   installation->LinkMedium(medium);
   installation->HandOver();
   installation->User().Click("complete", "Btn_complete");
-  if (installation->Run() != 0 || !installation->User().Finished())
-    throw std::runtime_error("the installation did not end as it should");
   return installation;
 }
 
+// Setup's whole run on a prepared machine: description, file phase, log,
+// group and registration.
+void RunInstallation(vk::testing::Installation& installation) {
+  if (installation.Run() != 0 || !installation.User().Finished())
+    throw std::runtime_error("the installation did not end as it should");
+}
+
+// Times the installation alone: the machine is made before and removed
+// after each timed run.
 void TimeInstallations(benchmark::State& state, const char* medium) {
   Fixture& fixture = TheFixture();
   for (auto _ : state) {
-    auto installation = Install(fixture.Medium(medium));
+    state.PauseTiming();
+    auto installation = PrepareInstallation(fixture.Medium(medium));
+    state.ResumeTiming();
+    RunInstallation(*installation);
     state.PauseTiming();
     installation.reset();
     state.ResumeTiming();
@@ -207,7 +217,7 @@ void PeakMemory(benchmark::State& state, const char* medium) {
     const pid_t child = ::fork();
     if (child == 0) {
       try {
-        Install(fixture.Medium(medium)).reset();
+        RunInstallation(*PrepareInstallation(fixture.Medium(medium)));
       } catch (...) {
         ::_exit(1);
       }
