@@ -1,5 +1,7 @@
 #include "platform/files/case_insensitive_path.h"
 
+#include <dirent.h>
+
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,19 +30,37 @@ std::optional<std::vector<std::string>> Components(std::string_view path) {
   return parts;
 }
 
+// The first entry of folder in name order that equals name without regard
+// to case, or no value. The folder is read with readdir directly: a new file
+// looks through its whole folder, and building a path object per entry
+// would cost more than the look itself.
+std::optional<std::string> FindIgnoringCase(const fs::path& folder, const std::string& name) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == "..") continue;
+    if (EqualIgnoringCase(FromUtf8(entryName), name) && (!best || entryName < *best)) {
+      best.emplace(entryName);
+    }
+  }
+  ::closedir(directory);
+  return best;
+}
+
 // The name in folder that equals name without regard to case: the exact
-// name when it exists, else the first such entry in name order, else name
-// itself (a new name keeps the case given).
-fs::path ResolveComponent(const fs::path& folder, const std::string& name) {
+// name when it exists (unless the caller knows it does not), else the first
+// such entry in name order, else name itself (a new name keeps the case
+// given).
+fs::path ResolveComponent(const fs::path& folder, const std::string& name, bool exactMissing) {
   fs::path exact = folder / ToUtf8(name);
   std::error_code error;
-  if (fs::symlink_status(exact, error).type() != fs::file_type::not_found) return exact;
-  std::optional<std::string> best;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (EqualIgnoringCase(FromUtf8(entry), name) && (!best || entry < *best)) best = entry;
+  if (!exactMissing && fs::symlink_status(exact, error).type() != fs::file_type::not_found) {
+    return exact;
   }
-  return best ? folder / *best : exact;
+  const std::optional<std::string> match = FindIgnoringCase(folder, name);
+  return match ? folder / *match : exact;
 }
 
 }  // namespace
@@ -57,14 +77,14 @@ std::optional<fs::path> ResolveIgnoringCase(const fs::path& folder, std::string_
     std::error_code error;
     if (fs::symlink_status(exact, error).type() != fs::file_type::not_found) return exact;
     if (fs::is_directory(exact.parent_path(), error)) {
-      return ResolveComponent(exact.parent_path(), parts->back());
+      return ResolveComponent(exact.parent_path(), parts->back(), true);
     }
   }
   fs::path host = folder;
   bool parentExists = true;
   for (const std::string& part : *parts) {
     if (parentExists) {
-      host = ResolveComponent(host, part);
+      host = ResolveComponent(host, part, false);
       std::error_code error;
       parentExists = fs::is_directory(host, error);
     } else {
